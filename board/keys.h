@@ -1,0 +1,27 @@
+// Hash keys from the engine's fixed lagged generator, and the tables derived
+// from piece values: packed piece-square values, material values and phase
+// weights. Native books store these keys, so they are a file format.
+#pragma once
+
+#include "board/types.h"
+
+extern uint64_t pieceKeys[16][64];
+extern uint64_t castleKeys[16];
+extern uint64_t sideKeys[2];
+extern uint64_t epKeys[8];
+extern PackedScore psqTable[16][64];
+extern const PackedScore pieceValue[16];
+extern const int32_t phaseWeight[16];
+
+// The additive lagged generator over 55 64-bit words.
+struct LaggedGenerator {
+  uint64_t s[55];
+  int j = 23;
+  int k = 54;
+};
+void seedGenerator(LaggedGenerator& generator);
+uint32_t next32(LaggedGenerator& generator);
+uint64_t next64(LaggedGenerator& generator);
+
+void initKeys();
+void initPsq();

@@ -1,0 +1,194 @@
+#include "board/legality.h"
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+
+bool isPseudoLegal(const Position& p, Move m) {
+  if (!m) return false;
+  const int s = p.sideToMove, o = p.opponent;
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PieceCode piece = movePiece(m), captured = moveCaptured(m);
+  if (pieceColour(piece) != s || p.board[from] != piece) return false;
+  const PlyState& st = *p.state;
+  if (isEnPassant(m))
+    return to == st.epSquare && pieceType(piece) == PawnType && (pawnAttackTable[s][from] & squareBit[to]);
+  if (isCastle(m)) {
+    if (pieceType(piece) != KingType) return false;
+    const int side = to > from ? 0 : 1;
+    const int right = side == 0 ? (s == White ? WhiteShort : BlackShort) : (s == White ? WhiteLong : BlackLong);
+    const int rank = s == White ? 0 : 7;
+    if (!(st.castling & right)) return false;
+    if (to != makeSquare(side == 0 ? p.shortRookFile : p.longRookFile, rank)) return false;
+    if (p.castling.castleEmpty[s][side] & occupied(p)) return false;
+    if (p.castling.castlePath[s][side] & st.attacks[o]) return false;
+    if (side == 1 && p.longRookFile == 1) {
+      PieceCode corner = p.board[makeSquare(0, rank)];
+      if (corner == makePiece(RookType, o) || corner == makePiece(QueenType, o)) return false;
+    }
+    return true;
+  }
+  if (captured == 0) {
+    if (p.board[to]) return false;
+  } else if (pieceColour(captured) != o || p.board[to] != captured) {
+    return false;
+  }
+  switch (pieceType(piece)) {
+    case PawnType:
+      if (!captured) return (from ^ to) != 16 || !p.board[(from + to) / 2];
+      return pawnAttackTable[s][from] & squareBit[to];
+    case KingType: return kingAttackTable[from] & squareBit[to];
+    case KnightType: return knightAttackTable[from] & squareBit[to];
+    case BishopType: return (direction[from][to] & BishopLines) && !(between[from][to] & occupied(p));
+    case RookType: return (direction[from][to] & RookLines) && !(between[from][to] & occupied(p));
+    default: return direction[from][to] && !(between[from][to] & occupied(p));
+  }
+}
+
+bool enPassantExposesKing(const Position& p, Move m) {
+  const int s = p.sideToMove, o = p.opponent;
+  const Square from = moveFrom(m), to = moveTo(m);
+  const Square captured = makeSquare(fileOf(to), rankOf(from));
+  const Bitboard occ = (occupied(p) ^ squareBit[from] ^ squareBit[captured]) | squareBit[to];
+  const Square k = p.kingSquare[s];
+  const Bitboard queens = p.pieces[makePiece(QueenType, o)];
+  return (rookAttacksFrom(k, occ) & (p.pieces[makePiece(RookType, o)] | queens)) ||
+         (bishopAttacksFrom(k, occ) & (p.pieces[makePiece(BishopType, o)] | queens));
+}
+
+bool isLegalNotInCheck(const Position& p, Move m) {
+  if (isCastle(m)) return true;
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PlyState& st = *p.state;
+  if (pieceType(movePiece(m)) == KingType) return !(st.attacks[p.opponent] & squareBit[to]);
+  if (isEnPassant(m)) return !enPassantExposesKing(p, m);
+  if (!(st.blockers[p.opponent] & squareBit[from])) return true;
+  if (pieceType(movePiece(m)) == KnightType) return false;
+  const Square k = p.kingSquare[p.sideToMove];
+  return (direction[k][to] & 15) == (direction[k][from] & 15);
+}
+
+bool isLegalInCheck(const Position& p, Move m) {
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PlyState& st = *p.state;
+  const Square k = p.kingSquare[p.sideToMove];
+  Bitboard checkers = st.checkers;
+  const Square first = popLowest(checkers);
+  const PieceCode theirPawn = makePiece(PawnType, p.opponent);
+  if (pieceType(movePiece(m)) == KingType) {
+    if (isCastle(m) || (st.attacks[p.opponent] & squareBit[to])) return false;
+    Bitboard allowed = ~0ull;
+    if (p.board[first] != theirPawn) allowed &= notBeyond[first][k];
+    if (checkers) {
+      Square second = lowestSquare(checkers);
+      if (p.board[second] != theirPawn) allowed &= notBeyond[second][k];
+    }
+    return allowed & squareBit[to];
+  }
+  if (checkers) return false;
+  if (st.blockers[p.opponent] & squareBit[from]) return false;
+  if (to == first) return true;
+  if (isEnPassant(m)) return p.board[first] == theirPawn;
+  return between[k][first] & squareBit[to];
+}
+
+bool isLegal(const Position& p, Move m) {
+  if (!isPseudoLegal(p, m)) return false;
+  return isInCheck(p) ? isLegalInCheck(p, m) : isLegalNotInCheck(p, m);
+}
+
+namespace {
+
+// A slider of colour `colour` reaches `target` along a line once `occ` is the occupancy.
+bool slidersReach(const Position& p, int colour, Square target, Bitboard occ) {
+  const Bitboard queens = p.pieces[makePiece(QueenType, colour)];
+  return (rookAttacksFrom(target, occ) & (p.pieces[makePiece(RookType, colour)] | queens)) ||
+         (bishopAttacksFrom(target, occ) & (p.pieces[makePiece(BishopType, colour)] | queens));
+}
+
+bool lineOpen(const Position& p, Square a, Square b, int lines, Bitboard occ) {
+  (void)p;
+  return (direction[a][b] & lines) && !(between[a][b] & occ);
+}
+
+}  // namespace
+
+bool givesCheck(const Position& p, Move m) {
+  const int s = p.sideToMove, o = p.opponent;
+  const Square from = moveFrom(m), to = moveTo(m), e = p.kingSquare[o];
+  const PieceCode piece = movePiece(m);
+  const Bitboard occ = occupied(p);
+  const bool discoverer = p.state->blockers[s] & squareBit[from];
+  switch (pieceType(piece)) {
+    case PawnType: {
+      if (pawnAttackTable[o][e] & squareBit[to]) return true;
+      if (discoverer && direction[e][from] != direction[e][to]) return true;
+      if (PieceCode promoted = movePromotion(m)) {
+        const Bitboard after = occ ^ squareBit[from];
+        switch (pieceType(promoted)) {
+          case KnightType:
+            if (knightAttackTable[to] & squareBit[e]) return true;
+            break;
+          case BishopType:
+            if (lineOpen(p, e, to, BishopLines, after)) return true;
+            break;
+          case RookType:
+            if (lineOpen(p, e, to, RookLines, after)) return true;
+            break;
+          default:
+            if (lineOpen(p, e, to, RookLines | BishopLines, after)) return true;
+        }
+      }
+      if (isEnPassant(m)) {
+        const Square victim = makeSquare(fileOf(to), rankOf(from));
+        const Bitboard after = (occ ^ squareBit[from] ^ squareBit[victim]) | squareBit[to];
+        return slidersReach(p, s, e, after);
+      }
+      return false;
+    }
+    case KnightType: return discoverer || (knightAttackTable[e] & squareBit[to]);
+    case BishopType: return discoverer || lineOpen(p, e, to, BishopLines, occ);
+    case RookType: return discoverer || lineOpen(p, e, to, RookLines, occ);
+    case QueenType: return lineOpen(p, e, to, RookLines | BishopLines, occ);
+    default: {
+      if (isCastle(m)) {
+        const CastleRecord& r = p.castling.castleRecords[s * 2 + (to < from)];
+        const Bitboard after = (occ ^ squareBit[from] ^ squareBit[to]) | squareBit[r.kingTarget] | squareBit[r.rookTarget];
+        return lineOpen(p, e, r.rookTarget, RookLines, after);
+      }
+      return discoverer && direction[e][from] != direction[e][to];
+    }
+  }
+}
+
+bool pieceAttacksSquare(const Position& p, PieceCode code, Square from, Square to) {
+  if (code < 2 || code > 13) return false;
+  switch (pieceType(code)) {
+    case PawnType: return pawnAttackTable[pieceColour(code)][from] & squareBit[to];
+    case KingType: return kingAttackTable[from] & squareBit[to];
+    case KnightType: return knightAttackTable[from] & squareBit[to];
+    case BishopType: return lineOpen(p, from, to, BishopLines, occupied(p));
+    case RookType: return lineOpen(p, from, to, RookLines, occupied(p));
+    default: return lineOpen(p, from, to, RookLines | BishopLines, occupied(p));
+  }
+}
+
+bool fewSafeMovers(const Position& p) {
+  const int s = p.sideToMove, o = p.opponent;
+  const PlyState& st = *p.state;
+  const Bitboard safe = ~p.pieces[s] & ~st.attacks[o];
+  const Bitboard occ = occupied(p);
+  int count = (kingAttackTable[p.kingSquare[s]] & safe) ? 1 : 0;
+  for (PieceCode piece = makePiece(KnightType, s); piece <= makePiece(QueenType, s); piece += 2)
+    for (const int8_t* sq = firstOf(p, piece); *sq >= 0; ++sq) {
+      if (st.blockers[o] & squareBit[*sq]) continue;
+      Bitboard attacks;
+      switch (pieceType(piece)) {
+        case KnightType: attacks = knightAttackTable[*sq]; break;
+        case BishopType: attacks = bishopAttacksFrom(*sq, occ); break;
+        case RookType: attacks = rookAttacksFrom(*sq, occ); break;
+        default: attacks = queenAttacksFrom(*sq, occ);
+      }
+      if ((attacks & safe) && ++count >= 2) return false;
+    }
+  return true;
+}

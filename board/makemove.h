@@ -1,0 +1,17 @@
+// Make and unmake, the null move, the attack computation (attacks, checkers,
+// blockers and pinners), draw detection, and playing moves of the game.
+#pragma once
+
+#include "board/position.h"
+
+// Value of a draw from each colour's own view; the search sets both to 0.
+extern int drawScore[2];
+
+void makeMove(Position& position, Move move, PlyState& newRecord);
+void unmakeMove(Position& position, Move move);
+void makeNullMove(Position& position, PlyState& newRecord);
+void unmakeNullMove(Position& position);
+void computeAttacks(Position& position);
+bool isDrawn(const Position& position);
+
+constexpr int pushStep[2] = {8, -8};

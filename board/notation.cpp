@@ -1,0 +1,247 @@
+#include "board/notation.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+#include "board/legality.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "engine/settings.h"
+
+namespace {
+
+char* writeSquare(char* out, Square s) {
+  *out++ = char('a' + fileOf(s));
+  *out++ = char('1' + rankOf(s));
+  return out;
+}
+
+const char promotionLetters[7] = {0, 0, 0, 'n', 'b', 'r', 'q'};
+
+}  // namespace
+
+char* moveToCoordinates(Move m, char* buffer) {
+  if (!m) {
+    std::strcpy(buffer, "null");
+    return buffer;
+  }
+  char* out = buffer;
+  if (isCastle(m) && !settings.chess960) {
+    bool white = pieceColour(movePiece(m)) == White;
+    std::strcpy(buffer, moveTo(m) > moveFrom(m) ? (white ? "e1g1" : "e8g8") : (white ? "e1c1" : "e8c8"));
+    return buffer;
+  }
+  out = writeSquare(out, moveFrom(m));
+  out = writeSquare(out, moveTo(m));
+  if (PieceCode promoted = movePromotion(m)) *out++ = promotionLetters[pieceType(promoted)];
+  *out = 0;
+  return buffer;
+}
+
+Bitboard attackersOf(const Position& p, Square s, int colour) {
+  const Bitboard occ = occupied(p);
+  const Bitboard queens = p.pieces[makePiece(QueenType, colour)];
+  return (pawnAttackTable[1 - colour][s] & p.pieces[makePiece(PawnType, colour)]) |
+         (knightAttackTable[s] & p.pieces[makePiece(KnightType, colour)]) |
+         (bishopAttacksFrom(s, occ) & (p.pieces[makePiece(BishopType, colour)] | queens)) |
+         (rookAttacksFrom(s, occ) & (p.pieces[makePiece(RookType, colour)] | queens)) |
+         (kingAttackTable[s] & p.pieces[makePiece(KingType, colour)]);
+}
+
+char* moveToSan(Position& p, Move m, char* buffer) {
+  char* out = buffer;
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PieceCode piece = movePiece(m);
+  if (isCastle(m)) {
+    std::strcpy(out, from < to ? "O-O" : "O-O-O");
+    return buffer;
+  }
+  if (pieceType(piece) != PawnType) {
+    *out++ = pieceLetters[piece & ~1];
+    Bitboard others = p.pieces[piece] & ~squareBit[from];
+    if (attackersOf(p, to, p.sideToMove) & others) {
+      if (!(others & fileMask[fileOf(from)])) {
+        *out++ = char('a' + fileOf(from));
+      } else if (others & rankMask[rankOf(from)]) {
+        out = writeSquare(out, from);
+      } else {
+        *out++ = char('1' + rankOf(from));
+      }
+    }
+  } else if (moveCaptured(m)) {
+    *out++ = char('a' + fileOf(from));
+  }
+  if (moveCaptured(m)) *out++ = 'x';
+  out = writeSquare(out, to);
+  if (PieceCode promoted = movePromotion(m)) {
+    *out++ = '=';
+    *out++ = pieceLetters[promoted & ~1];
+  }
+  if (isEnPassant(m)) {
+    std::strcpy(out, "/ep");
+    out += 3;
+  }
+  *out = 0;
+  if (givesCheck(p, m)) {
+    PlyState record;
+    makeMove(p, m, record);
+    computeAttacks(p);
+    if (p.state->checkers) {
+      MoveEntry list[MaxMoves];
+      bool escapes = generateEvasions(p, list, ~0ull) != list;
+      *out++ = escapes ? '+' : '#';
+      *out = 0;
+    }
+    unmakeMove(p, m);
+  }
+  return buffer;
+}
+
+Move parseMove(const Position& p, const char* text) {
+  char word[10];
+  int length = 0;
+  for (const char* c = text; *c && length < 9; ++c)
+    if (std::isalnum(uint8_t(*c)) && uint8_t(*c) < 128 && *c != 'x') word[length++] = *c;
+  word[length] = 0;
+
+  const int us = p.sideToMove;
+  const int backRank = us == White ? 0 : 56;
+  const PieceCode king = makePiece(KingType, us);
+  if (!std::strcmp(word, "OO") || !std::strcmp(word, "OOO")) {
+    Square rook = backRank + (length == 2 ? p.shortRookFile : p.longRookFile);
+    return makeMove(backRank + p.kingFile, rook, king, 0, 0, MoveCastle);
+  }
+
+  int type = PawnType;
+  Square from = NoSquare, to = NoSquare;
+  int fileHint = -1, rankHint = -1;
+  PieceCode promotion = 0;
+  int i = 0;
+  auto isFile = [&](int k) { return word[k] >= 'a' && word[k] <= 'h'; };
+  auto isRank = [&](int k) { return word[k] >= '1' && word[k] <= '8'; };
+
+  if (std::isupper(uint8_t(word[0]))) {
+    PieceCode code = letterToPiece[uint8_t(word[0])];
+    if (!code) return 0;
+    type = pieceType(code);
+    if (!word[++i]) return 0;
+  }
+  if (isFile(i)) {
+    if (isRank(i + 1)) {
+      to = makeSquare(word[i] - 'a', word[i + 1] - '1');
+      i += 2;
+    } else if (word[i + 1]) {
+      fileHint = word[i++] - 'a';
+    } else {
+      return 0;
+    }
+  } else if (isRank(i)) {
+    rankHint = word[i++] - '1';
+  } else {
+    return 0;
+  }
+  if (isFile(i) && isRank(i + 1)) {
+    from = to;
+    to = makeSquare(word[i] - 'a', word[i + 1] - '1');
+    i += 2;
+  }
+  if (word[i]) {
+    PieceCode code = letterToPiece[uint8_t(std::toupper(uint8_t(word[i])))];
+    int t = pieceType(code);
+    if (code && t >= KnightType && t <= QueenType) promotion = makePiece(t, us);
+  }
+  if (to == NoSquare) return 0;
+
+  if (from != NoSquare) {
+    PieceCode piece = p.board[from];
+    if (piece == king) {
+      PieceCode target = p.board[to];
+      if (target == makePiece(RookType, us)) return makeMove(from, to, piece, 0, 0, MoveCastle);
+      if (distance[from][to] > 1) {
+        Square rook = backRank + (to > from ? p.shortRookFile : p.longRookFile);
+        return makeMove(from, rook, piece, 0, 0, MoveCastle);
+      }
+    }
+    if (pieceType(piece) != PawnType) return makeMove(from, to, piece, p.board[to]);
+    type = PawnType;
+  } else if (type != PawnType) {
+    const PieceCode piece = makePiece(type, us);
+    for (Bitboard b = attackersOf(p, to, us) & p.pieces[piece]; b;) {
+      Square s = popLowest(b);
+      if ((fileHint >= 0 && fileOf(s) != fileHint) || (rankHint >= 0 && rankOf(s) != rankHint)) continue;
+      Move m = makeMove(s, to, piece, p.board[to]);
+      if (isLegal(p, m)) return m;
+    }
+    return 0;
+  }
+
+  const PieceCode pawn = makePiece(PawnType, us);
+  const int back = us == White ? -8 : 8;
+  const int epSquare = p.state->epSquare;
+  if (to == epSquare) {
+    if (from == NoSquare) {
+      if (fileHint < 0) return 0;
+      from = makeSquare(fileHint, rankOf(to + back));
+    }
+    return makeMove(from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
+  }
+  if (from == NoSquare) {
+    if (p.board[to]) {
+      if (fileHint < 0 || rankOf(to) == (us == White ? 0 : 7)) return 0;
+      from = makeSquare(fileHint, rankOf(to + back));
+    } else if (to + back >= 0 && to + back < 64 && p.board[to + back] == pawn) {
+      from = to + back;
+    } else if (rankOf(to + back) == (us == White ? 2 : 5) && !p.board[to + back] && p.board[to + 2 * back] == pawn) {
+      from = to + 2 * back;
+    } else {
+      return 0;
+    }
+  }
+  Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
+  if (rankOf(from) == (us == White ? 6 : 1) && !promotion) promotion = makePiece(QueenType, us);
+  if (rankOf(from) != (us == White ? 6 : 1)) promotion = 0;
+  return makeMove(from, to, pawn, p.board[to], promotion, flags);
+}
+
+Move parseLegalMove(const Position& p, const char* text) {
+  Move m = parseMove(p, text);
+  return m && isLegal(p, m) ? m : 0;
+}
+
+uint64_t perft(Position& p, int depth) {
+  MoveEntry list[MaxMoves];
+  if (depth <= 1) return uint64_t(generateLegal(p, list));
+  generateAll(p, list);
+  const bool inCheck = isInCheck(p);
+  uint64_t total = 0;
+  PlyState record;
+  for (MoveEntry* e = list; e->move; ++e) {
+    if (inCheck ? !isLegalInCheck(p, e->move) : !isLegalNotInCheck(p, e->move)) continue;
+    makeMove(p, e->move, record);
+    computeAttacks(p);
+    total += perft(p, depth - 1);
+    unmakeMove(p, e->move);
+  }
+  return total;
+}
+
+uint64_t divide(Position& p, int depth) {
+  MoveEntry list[MaxMoves];
+  generateLegal(p, list);
+  uint64_t total = 0;
+  PlyState record;
+  for (MoveEntry* e = list; e->move; ++e) {
+    char san[16];
+    moveToSan(p, e->move, san);
+    makeMove(p, e->move, record);
+    computeAttacks(p);
+    uint64_t count = depth < 2 ? 1 : perft(p, depth - 1);
+    unmakeMove(p, e->move);
+    std::printf("%s = %llu\n", san, (unsigned long long)count);
+    total += count;
+  }
+  return total;
+}

@@ -1,0 +1,13 @@
+// Moves as text: UCI coordinates and algebraic notation out, both read in;
+// move-path counting (perft, divide).
+#pragma once
+
+#include "board/position.h"
+
+char* moveToCoordinates(Move move, char* buffer);  // at least 6 characters
+char* moveToSan(Position& position, Move move, char* buffer);  // at least 12 characters
+Move parseMove(const Position& position, const char* text);
+Move parseLegalMove(const Position& position, const char* text);
+Bitboard attackersOf(const Position& position, Square square, int colour);
+uint64_t perft(Position& position, int depth);
+uint64_t divide(Position& position, int depth);

@@ -1,0 +1,221 @@
+// Position setup: clearing, validation and the derived fields, castling data,
+// keys from scratch, and copying a position into a search thread.
+#include "board/position.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/bitops.h"
+#include "board/keys.h"
+#include "board/makemove.h"
+
+const char pieceLetters[15] = "  PpKkNnBbRrQq";
+uint8_t letterToPiece[256];
+
+namespace {
+void computeAttacksOnly(Position& position) { computeAttacks(position); }
+}  // namespace
+
+SetupEvaluator setupEvaluator = computeAttacksOnly;
+
+void initLetterToPiece() {
+  std::memset(letterToPiece, 0, sizeof letterToPiece);
+  for (int code = 2; code < 14; ++code) letterToPiece[uint8_t(pieceLetters[code])] = uint8_t(code);
+}
+
+void clear(Position& position) {
+  std::memset(position.board, 0, sizeof position.board);
+  std::memset(position.pieceCount, 0, sizeof position.pieceCount);
+  std::memset(position.pieces, 0, sizeof position.pieces);
+  position.kingFile = 4;
+  position.shortRookFile = 7;
+  position.longRookFile = 0;
+}
+
+void reset(Position& position, PlyState* baseRecord) {
+  clear(position);
+  std::memset(static_cast<void*>(baseRecord), 0, sizeof *baseRecord);
+  position.stateBase = position.state = baseRecord;
+  baseRecord->previous = baseRecord;
+  position.historyCount = position.ply = 0;
+}
+
+uint64_t computeKey(const Position& position) {
+  const PlyState& st = *position.state;
+  uint64_t key = castleKeys[st.castling] ^ sideKeys[position.sideToMove];
+  for (Square s = 0; s < 64; ++s)
+    if (position.board[s]) key ^= pieceKeys[position.board[s]][s];
+  if (st.epSquare != NoSquare) key ^= epKeys[st.epSquare & 7];
+  return key;
+}
+
+uint64_t computePawnKey(const Position& position) {
+  uint64_t key = castleKeys[position.state->castling];
+  for (Square s = 0; s < 64; ++s) {
+    int code = position.board[s];
+    if (code == WhitePawn || code == BlackPawn) key ^= pieceKeys[code][s];
+  }
+  key ^= pieceKeys[WhiteKing][position.kingSquare[White]];
+  key ^= pieceKeys[BlackKing][position.kingSquare[Black]];
+  return key;
+}
+
+uint32_t computeMaterialKey(const Position& position) {
+  uint32_t key = 0;
+  for (int code = 2; code < 14; ++code)
+    for (int j = 1; j <= position.pieceCount[code]; ++j) key ^= uint32_t(pieceKeys[code][j]);
+  return key;
+}
+
+void computeCastlingData(Position& position) {
+  CastlingData& data = position.castling;
+  for (int& mask : data.castleMask) mask = ~0;
+  const int rookFiles[2] = {position.shortRookFile, position.longRookFile};
+  for (int colour = 0; colour < 2; ++colour) {
+    int rank = colour == White ? 0 : 7;
+    int shortRight = colour == White ? WhiteShort : BlackShort;
+    int longRight = colour == White ? WhiteLong : BlackLong;
+    data.castleMask[makeSquare(position.longRookFile, rank)] &= ~longRight;
+    data.castleMask[makeSquare(position.kingFile, rank)] &= ~(shortRight | longRight);
+    data.castleMask[makeSquare(position.shortRookFile, rank)] &= ~shortRight;
+    PieceCode king = makePiece(KingType, colour), rook = makePiece(RookType, colour);
+    for (int side = 0; side < 2; ++side) {  // 0 short, 1 long
+      Square kingStart = makeSquare(position.kingFile, rank);
+      Square rookStart = makeSquare(rookFiles[side], rank);
+      Square kingTarget = makeSquare(side == 0 ? 6 : 2, rank);
+      Square rookTarget = makeSquare(side == 0 ? 5 : 3, rank);
+      CastleRecord& record = data.castleRecords[colour * 2 + side];
+      record.kingMoveMask = squareBit[kingStart] ^ squareBit[kingTarget];
+      record.rookMoveMask = squareBit[rookStart] ^ squareBit[rookTarget];
+      record.keyDelta = ~(pieceKeys[king][kingStart] ^ pieceKeys[king][kingTarget] ^
+                          pieceKeys[rook][rookStart] ^ pieceKeys[rook][rookTarget]);
+      record.psqDelta = psqTable[king][kingTarget] - psqTable[king][kingStart] -
+                        psqTable[rook][rookStart] + psqTable[rook][rookTarget];
+      record.rookCode = rook;
+      record.rookTarget = rookTarget;
+      record.kingTarget = kingTarget;
+      Bitboard empty = 0, path = 0;
+      for (Square s = std::min(kingStart, kingTarget); s <= std::max(kingStart, kingTarget); ++s) {
+        empty |= squareBit[s];
+        path |= squareBit[s];
+      }
+      for (Square s = std::min(rookStart, rookTarget); s <= std::max(rookStart, rookTarget); ++s)
+        empty |= squareBit[s];
+      data.castleEmpty[colour][side] = empty & ~squareBit[kingStart] & ~squareBit[rookStart];
+      data.castlePath[colour][side] = path;
+    }
+  }
+}
+
+namespace {
+
+bool validCounts(const Position& position, int colour) {
+  int pawns = position.pieceCount[makePiece(PawnType, colour)];
+  return position.pieceCount[makePiece(KingType, colour)] == 1 && pawns <= 8 &&
+         pawns + position.pieceCount[colour] <= 16 &&
+         pawns + position.pieceCount[makePiece(KnightType, colour)] <= 10 &&
+         pawns + position.pieceCount[makePiece(BishopType, colour)] <= 10 &&
+         pawns + position.pieceCount[makePiece(RookType, colour)] <= 10 &&
+         pawns + position.pieceCount[makePiece(QueenType, colour)] <= 9;
+}
+
+void dropUnsupportedRights(Position& position) {
+  int& rights = position.state->castling;
+  for (int colour = 0; colour < 2; ++colour) {
+    int rank = colour == White ? 0 : 7;
+    int shortRight = colour == White ? WhiteShort : BlackShort;
+    int longRight = colour == White ? WhiteLong : BlackLong;
+    PieceCode rook = makePiece(RookType, colour);
+    if (position.kingSquare[colour] != makeSquare(position.kingFile, rank)) {
+      rights &= ~(shortRight | longRight);
+      continue;
+    }
+    if (position.board[makeSquare(position.shortRookFile, rank)] != rook) rights &= ~shortRight;
+    if (position.board[makeSquare(position.longRookFile, rank)] != rook) rights &= ~longRight;
+  }
+}
+
+// An en-passant square is kept only where a capture onto it would take a real
+// pawn: on the sixth (third) rank, empty, with the enemy pawn in front of it.
+void dropImpossibleEnPassant(Position& position) {
+  int& ep = position.state->epSquare;
+  if (ep == NoSquare) return;
+  bool white = position.sideToMove == White;
+  Square pushed = white ? ep - 8 : ep + 8;
+  if (ep < 0 || ep > 63 || rankOf(ep) != (white ? 5 : 2) || position.board[ep] != NoPiece ||
+      position.board[pushed] != (white ? BlackPawn : WhitePawn))
+    ep = NoSquare;
+}
+
+}  // namespace
+
+bool finishSetup(Position& position) {
+  PlyState& st = *position.state;
+  st.material[0] = st.material[1] = 0;
+  st.psq = 0;
+  st.materialKey = 0;
+  st.evalFlags = 0;
+  st.phase = 0;
+  std::memset(position.listSlot, 0, sizeof position.listSlot);
+  std::memset(position.pieceList, -1, sizeof position.pieceList);
+  position.kingSquare[White] = position.kingSquare[Black] = 0;
+  for (Square s = 0; s < 64; ++s) {
+    int code = position.board[s];
+    if (!code) continue;
+    int colour = code & 1;
+    if (code == WhiteKing || code == BlackKing) {
+      position.kingSquare[colour] = s;
+    } else if (code > 5) {
+      ++position.pieceCount[colour];
+      int slot = listBase[code] + position.pieceCount[code];
+      position.pieceList[slot] = int8_t(s);
+      position.listSlot[s] = int8_t(slot);
+    }
+    position.pieces[code] |= squareBit[s];
+    position.pieces[colour] |= squareBit[s];
+    st.psq += psqTable[code][s];
+    ++position.pieceCount[code];
+    st.materialKey ^= uint32_t(pieceKeys[code][position.pieceCount[code]]);
+    st.phase += phaseWeight[code];
+    st.material[colour] += pieceValue[code];
+  }
+  position.pieces[OccupiedIndex] = position.pieces[White] | position.pieces[Black];
+  position.pieces[EmptyIndex] = ~position.pieces[OccupiedIndex];
+  position.opponent = 1 - position.sideToMove;
+
+  if ((position.pieces[WhitePawn] | position.pieces[BlackPawn]) & (rankMask[0] | rankMask[7])) return false;
+  if (!validCounts(position, Black) || !validCounts(position, White)) return false;
+
+  computeCastlingData(position);
+  dropUnsupportedRights(position);
+  dropImpossibleEnPassant(position);
+
+  st.bishopColours = 0;
+  if (position.pieces[WhiteBishop] & LightSquares) st.bishopColours |= 1;
+  if (position.pieces[WhiteBishop] & DarkSquares) st.bishopColours |= 2;
+  if (position.pieces[BlackBishop] & LightSquares) st.bishopColours |= 4;
+  if (position.pieces[BlackBishop] & DarkSquares) st.bishopColours |= 8;
+
+  st.key = computeKey(position);
+  st.pawnKey = computePawnKey(position);
+  st.materialKey = computeMaterialKey(position);
+
+  setupEvaluator(position);
+  return !(st.attacks[position.sideToMove] & squareBit[position.kingSquare[position.opponent]]);
+}
+
+void copyPosition(Position& destination, const Position& source, PlyState* destinationRecord) {
+  std::memcpy(static_cast<void*>(&destination), &source, offsetof(Position, keyHistory));
+  *destinationRecord = *source.state;
+  destinationRecord->previous = destinationRecord;
+  destination.state = destination.stateBase = destinationRecord;
+  // Only the keys since the last irreversible move can repeat, and beyond 100
+  // plies the fifty-move rule decides anyway: rebase them to the start, so that
+  // a search from a late position has the whole history array for its plies.
+  int reachable = std::min(source.state->rule50, source.historyCount);
+  if (reachable > 100) reachable = 100;
+  std::memcpy(destination.keyHistory, source.keyHistory + source.historyCount - reachable,
+              sizeof(uint64_t) * reachable);
+  destination.historyCount = reachable;
+}

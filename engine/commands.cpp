@@ -1,0 +1,93 @@
+// The command table, the line splitter and the dispatcher.
+#include "engine/commands.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "board/game.h"
+#include "board/notation.h"
+#include "engine/handlers.h"
+#include "platform/platform.h"
+
+char lineBuffer[4096];
+char programDirectory[256];
+bool quitRequested = false;
+bool uciMode = false;
+
+char* TokenCursor::next() {
+  if (position >= length) return text + length;
+  while (position < length && text[position] == separator) ++position;
+  int start = position;
+  while (position < length && text[position] != separator && text[position] != '\n') ++position;
+  text[position] = 0;
+  ++position;
+  return text + start;
+}
+
+TokenCursor makeCursor(char* text, char separator) {
+  TokenCursor cursor;
+  cursor.text = text;
+  cursor.length = int(std::strlen(text));
+  cursor.separator = separator;
+  return cursor;
+}
+
+bool equalsIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(uint8_t(*a)) != std::tolower(uint8_t(*b))) return false;
+  return *a == *b;
+}
+
+int readInteger(const char* text) {
+  bool negative = false;
+  if (*text == '-' || *text == '+') negative = *text++ == '-';
+  long long value = 0;
+  while (*text >= '0' && *text <= '9') {
+    if (value < 100000000000LL) value = value * 10 + (*text - '0');
+    ++text;
+  }
+  if (negative) value = -value;
+  if (value > 2147483647LL) value = 2147483647LL;
+  if (value < -2147483647LL) value = -2147483647LL;
+  return int(value);
+}
+
+int64_t currentTimeMs() { return platform::wallClockMs(); }
+
+const CommandEntry commandTable[] = {
+    {"quit", handleQuit},
+    {"perft", handlePerft},
+    {"divide", handleDivide},
+    {"flip", handleFlip},
+    {"", nullptr},
+};
+
+void dispatchCommand(char* text) {
+  TokenCursor cursor = makeCursor(text, ' ');
+  const char* word = cursor.next();
+  for (const CommandEntry* entry = commandTable; entry->handler; ++entry)
+    if (equalsIgnoringCase(word, entry->name)) {
+      entry->handler(cursor);
+      return;
+    }
+  if (Move move = parseLegalMove(game.position, word)) {
+    applyGameMove(game, move);
+    return;
+  }
+  std::printf("invalid move or command: %s\n", word);
+}
+
+void executeLine() {
+  if (!lineBuffer[0] && !uciMode) {
+    display(game.position);
+    std::printf("\n");
+    return;
+  }
+  TokenCursor commands = makeCursor(lineBuffer, '#');
+  while (!commands.atEnd()) {
+    char* command = commands.next();
+    // Leading and trailing runs of '#' leave empty pieces: they are no commands.
+    if (*command) dispatchCommand(command);
+  }
+}

@@ -1,0 +1,38 @@
+// The command loop's vocabulary: the in-place word splitter every handler
+// reads its arguments with, and the table that maps command words to handlers.
+#pragma once
+
+#include <cstdint>
+
+struct TokenCursor {
+  char* text = nullptr;
+  int length = 0;
+  int position = 0;
+  char separator = ' ';
+
+  bool atEnd() const { return position >= length; }
+  // The next word, cut out in place; runs of separators count as one, and
+  // reading past the last word yields empty words.
+  char* next();
+};
+
+TokenCursor makeCursor(char* text, char separator);
+
+using CommandHandler = void (*)(TokenCursor& cursor);
+struct CommandEntry {
+  const char* name;
+  CommandHandler handler;
+};
+extern const CommandEntry commandTable[];
+
+extern char lineBuffer[4096];
+extern char programDirectory[256];
+extern bool quitRequested;
+extern bool uciMode;
+
+void executeLine();
+void dispatchCommand(char* text);
+int64_t currentTimeMs();
+bool equalsIgnoringCase(const char* a, const char* b);
+// Leading decimal digits with an optional sign; 0 when there are none.
+int readInteger(const char* text);

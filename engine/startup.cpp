@@ -1,0 +1,95 @@
+#include "engine/startup.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/game.h"
+#include "board/keys.h"
+#include "board/position.h"
+#include "engine/commands.h"
+#include "engine/handlers.h"
+#include "platform/platform.h"
+#include "search/ordering.h"
+
+const char* const EngineVersion = "1.01";
+#ifdef MORVANE_SSE4
+const char* const BuildSuffix = " SSE4";
+#else
+const char* const BuildSuffix = "";
+#endif
+const char* const AuthorName = "Osgrave";
+
+void initTables() {
+  initLetterToPiece();
+  initAttackTables();
+  initKeys();
+  initPsq();
+  initCaptureKeys();
+}
+
+namespace {
+
+void fillProgramDirectory(const char* argumentZero) {
+  char path[4096];
+  platform::programPath(argumentZero, path, sizeof path);
+  // The directory with its separator; a path too long for the field leaves it empty.
+  programDirectory[0] = 0;
+  const char* slash = std::strrchr(path, '/');
+  size_t length = slash ? size_t(slash - path) + 1 : 0;
+  if (length < sizeof programDirectory) {
+    std::memcpy(programDirectory, path, length);
+    programDirectory[length] = 0;
+  }
+}
+
+// Joins the arguments with single blanks; text that does not fit is cut off.
+void joinArguments(int count, char** arguments) {
+  lineBuffer[0] = 0;
+  size_t used = 0;
+  for (int i = 1; i < count; ++i) {
+    int written = std::snprintf(lineBuffer + used, sizeof lineBuffer - used, i > 1 ? " %s" : "%s", arguments[i]);
+    if (written < 0 || used + size_t(written) >= sizeof lineBuffer - 1) {
+      lineBuffer[sizeof lineBuffer - 1] = 0;
+      break;
+    }
+    used += size_t(written);
+  }
+}
+
+bool readLine() {
+  if (!std::fgets(lineBuffer, sizeof lineBuffer, stdin)) return false;
+  size_t length = std::strlen(lineBuffer);
+  if (length && lineBuffer[length - 1] == '\n') lineBuffer[--length] = 0;
+  if (length && lineBuffer[length - 1] == '\r') lineBuffer[--length] = 0;
+  return true;
+}
+
+}  // namespace
+
+void startUp(int argumentCount, char** arguments) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::printf("Morvane Chess v%s 64-bit%s\n", EngineVersion, BuildSuffix);
+  std::printf("by %s\n\n", AuthorName);
+  fillProgramDirectory(argumentCount > 0 ? arguments[0] : "");
+  initTables();
+  joinArguments(argumentCount, arguments);
+}
+
+void runCommandLoop() {
+  resetGame(game);
+  initOrderingTables(128);
+  std::printf("Eval cache: %9d entries of %2d bytes = %4d KB total\n", 32768, 8, 256);
+  std::printf("Pawn hash : %9d entries of %2d bytes = %4d MB total\n", 65536, 24, 1);
+  std::printf("\n%d cpu(s) detected\n\n", 1);
+  std::printf("\n");
+  if (lineBuffer[0]) executeLine();
+  while (!quitRequested) {
+    if (!readLine()) break;
+    executeLine();
+  }
+}
+
+void shutDown() {}
+
+void handleQuit(TokenCursor&) { quitRequested = true; }

@@ -1,0 +1,12 @@
+// The program's start-up sequence, its command loop and its shutdown.
+#pragma once
+
+void startUp(int argumentCount, char** arguments);
+void runCommandLoop();
+void shutDown();
+// Builds every start-up table (also used by the tests).
+void initTables();
+
+extern const char* const EngineVersion;
+extern const char* const BuildSuffix;  // " SSE4" or ""
+extern const char* const AuthorName;

@@ -1,0 +1,132 @@
+// POSIX and standard-library implementation of the platform layer.
+#include "platform/platform.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace platform {
+
+struct ThreadHandle {
+  std::thread thread;
+};
+
+ThreadHandle* startThread(ThreadFunction function, void* argument) {
+  auto* handle = new (std::nothrow) ThreadHandle;
+  if (!handle) return nullptr;
+  handle->thread = std::thread(function, argument);
+  return handle;
+}
+
+void joinThread(ThreadHandle* thread) {
+  if (!thread) return;
+  if (thread->thread.joinable()) thread->thread.join();
+  delete thread;
+}
+
+struct Event {
+  std::mutex mutex;
+  std::condition_variable condition;
+  bool signalled = false;
+};
+
+Event* createEvent() { return new (std::nothrow) Event; }
+void destroyEvent(Event* event) { delete event; }
+
+void signalEvent(Event* event) {
+  {
+    std::lock_guard<std::mutex> guard(event->mutex);
+    event->signalled = true;
+  }
+  event->condition.notify_one();
+}
+
+void waitEvent(Event* event) {
+  std::unique_lock<std::mutex> guard(event->mutex);
+  event->condition.wait(guard, [event] { return event->signalled; });
+  event->signalled = false;
+}
+
+bool waitEventFor(Event* event, int64_t milliseconds) {
+  std::unique_lock<std::mutex> guard(event->mutex);
+  if (!event->condition.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                 [event] { return event->signalled; }))
+    return false;
+  event->signalled = false;
+  return true;
+}
+
+struct Lock {
+  std::mutex mutex;
+};
+
+Lock* createLock() { return new (std::nothrow) Lock; }
+void destroyLock(Lock* lock) { delete lock; }
+void enterLock(Lock* lock) { lock->mutex.lock(); }
+void leaveLock(Lock* lock) { lock->mutex.unlock(); }
+
+int processorCount() {
+  long count = sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? static_cast<int>(count) : 1;
+}
+
+void programPath(const char* fallback, char* buffer, size_t capacity) {
+  if (capacity == 0) return;
+  char resolved[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", resolved, sizeof resolved - 1);
+  if (length > 0) {
+    resolved[length] = 0;
+  } else if (!fallback || !realpath(fallback, resolved)) {
+    std::snprintf(resolved, sizeof resolved, "%s", fallback ? fallback : "");
+  }
+  std::snprintf(buffer, capacity, "%s", resolved);
+}
+
+void consoleHighlight(bool on) {
+  static const bool terminal = isatty(STDOUT_FILENO) != 0;
+  if (terminal) std::fputs(on ? "\033[1m" : "\033[0m", stdout);
+}
+
+void* loadLibrary(const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL); }
+void* librarySymbol(void* library, const char* name) { return dlsym(library, name); }
+void freeLibrary(void* library) {
+  if (library) dlclose(library);
+}
+const char* libraryError() {
+  const char* error = dlerror();
+  return error ? error : "unknown error";
+}
+
+namespace {
+size_t allocationLimit = 0;
+}
+
+void* alignedAlloc(size_t bytes, size_t alignment) {
+  if (allocationLimit != 0 && bytes > allocationLimit) return nullptr;
+  void* memory = nullptr;
+  if (posix_memalign(&memory, alignment, bytes) != 0) return nullptr;
+  std::memset(memory, 0, bytes);
+  return memory;
+}
+
+void alignedFree(void* memory) { std::free(memory); }
+void setAllocationLimitForTesting(size_t bytes) { allocationLimit = bytes; }
+
+int64_t wallClockMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void sleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void yieldThread() { std::this_thread::yield(); }
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+// The operating-system layer: threads, auto-reset events, locks, processor
+// count, the program's own path, console highlighting, dynamic loading,
+// aligned memory and the wall clock. Nothing else in the engine talks to the
+// OS directly, so a port only has to rewrite this folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// ---- threads -------------------------------------------------------------
+struct ThreadHandle;
+using ThreadFunction = void (*)(void* argument);
+ThreadHandle* startThread(ThreadFunction function, void* argument);
+void joinThread(ThreadHandle* thread);  // waits for the end and releases the handle
+
+// ---- auto-reset events -----------------------------------------------------
+// A signalled event releases exactly one waiter and becomes unsignalled again.
+struct Event;
+Event* createEvent();
+void destroyEvent(Event* event);
+void signalEvent(Event* event);
+void waitEvent(Event* event);
+// Waits at most `milliseconds`; returns false on time-out.
+bool waitEventFor(Event* event, int64_t milliseconds);
+
+// ---- critical sections -----------------------------------------------------
+struct Lock;
+Lock* createLock();
+void destroyLock(Lock* lock);
+void enterLock(Lock* lock);
+void leaveLock(Lock* lock);
+
+// ---- machine and program -----------------------------------------------------
+int processorCount();
+// Full path of the running program, or `fallback` resolved against the current
+// directory when the system cannot tell. Writes at most `capacity` bytes.
+void programPath(const char* fallback, char* buffer, size_t capacity);
+
+// ---- console -----------------------------------------------------------------
+// Bright text on, or back to normal; only when stdout is a terminal.
+void consoleHighlight(bool on);
+
+// ---- dynamic libraries ---------------------------------------------------------
+void* loadLibrary(const char* name);
+void* librarySymbol(void* library, const char* name);
+void freeLibrary(void* library);
+const char* libraryError();
+
+// ---- memory --------------------------------------------------------------------
+// Zero-filled, aligned allocation; null when the memory is not available.
+void* alignedAlloc(size_t bytes, size_t alignment);
+void alignedFree(void* memory);
+// Test seam: allocations above `bytes` fail (0 = no limit).
+void setAllocationLimitForTesting(size_t bytes);
+
+// ---- time ------------------------------------------------------------------------
+int64_t wallClockMs();
+void sleepMs(int milliseconds);
+void yieldThread();
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "search/ordering.h"
+
+#include <cstring>
+
+#include "board/keys.h"
+#include "eval/taper.h"
+
+const uint8_t orderValue[16] = {1, 1, 2, 2, 7, 7, 3, 3, 4, 4, 5, 5, 6, 6, 0, 0};
+uint8_t captureKey[16][16];
+uint8_t captureKeyByMove[256];
+uint16_t historyTable[16][64];
+int32_t gainTable[65536];
+
+void initCaptureKeys() {
+  for (int mover = 0; mover < 16; ++mover)
+    for (int victim = 0; victim < 16; ++victim)
+      captureKey[mover][victim] = uint8_t(16 * orderValue[victim] - orderValue[mover]);
+  captureKey[WhiteKing][0] = captureKey[BlackKing][0] = 16;
+  for (int mover = 0; mover < 16; ++mover)
+    for (int victim = 0; victim < 16; ++victim) captureKeyByMove[victim << 4 | mover] = captureKey[mover][victim];
+}
+
+void initOrderingTables(int phase) {
+  std::memset(gainTable, 0, sizeof gainTable);
+  for (int c = WhitePawn; c <= WhiteQueen; c += 2) {
+    for (Square t = 0; t < 64; ++t) {
+      historyTable[c][t] = uint16_t((taper(phase, psqTable[c][t]) + 512) * 4);
+      historyTable[c + 1][t] = uint16_t((512 - taper(phase, psqTable[c + 1][t])) * 4);
+      for (Square f = 0; f < 64; ++f) {
+        int white = taper(phase, psqTable[c][t] - psqTable[c][f]);
+        int black = -taper(phase, psqTable[c + 1][t] - psqTable[c + 1][f]);
+        gainTable[c << 12 | t << 6 | f] = white > 0 ? white : 0;
+        gainTable[(c + 1) << 12 | t << 6 | f] = black > 0 ? black : 0;
+      }
+    }
+  }
+}
+
+void historyGood(Move move, int depth) {
+  uint16_t& h = historyTable[movePiece(move)][moveTo(move)];
+  h = uint16_t(h + (((65280 - h) * depth) >> 8));
+}
+
+void historyBad(Move move, int depth) {
+  uint16_t& h = historyTable[movePiece(move)][moveTo(move)];
+  h = uint16_t(h - ((depth * h) >> 8));
+}

@@ -1,0 +1,67 @@
+// Perft counts of the shared suites: the board's end-to-end check.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/makemove.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "support/board_fixture.h"
+
+namespace {
+
+struct PerftLine {
+  std::string fen;
+  std::vector<uint64_t> counts;  // index d-1
+};
+
+std::vector<PerftLine> readSuite(const std::string& name) {
+  std::ifstream in(std::string(MORVANE_TEST_DATA) + "/" + name);
+  std::vector<PerftLine> lines;
+  std::string text;
+  while (std::getline(in, text)) {
+    if (text.empty()) continue;
+    PerftLine line;
+    std::stringstream fields(text);
+    std::string field;
+    std::getline(fields, line.fen, ';');
+    while (!line.fen.empty() && line.fen.back() == ' ') line.fen.pop_back();
+    while (std::getline(fields, field, ';')) {
+      unsigned depth;
+      unsigned long long count;
+      if (std::sscanf(field.c_str(), "D%u %llu", &depth, &count) == 2) line.counts.push_back(count);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Sanitizer and debug builds stop at a smaller tree; release runs every listed depth.
+uint64_t nodeBudget() {
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  return UINT64_MAX;
+#else
+  return 3000000;
+#endif
+}
+
+void runSuite(const std::string& name) {
+  auto lines = readSuite(name);
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines) {
+    TestBoard board(line.fen.c_str());
+    Position& position = board.position;
+    for (size_t d = 0; d < line.counts.size(); ++d) {
+      if (line.counts[d] > nodeBudget()) break;
+      EXPECT_EQ(perft(position, int(d + 1)), line.counts[d]) << line.fen << " depth " << d + 1;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(Perft, StandardSuite) { runSuite("perft.epd"); }
+TEST(Perft, Chess960Suite) { runSuite("perft960.epd"); }
