@@ -59,6 +59,7 @@ const CommandEntry commandTable[] = {
     {"quit", handleQuit},
     {"perft", handlePerft},
     {"divide", handleDivide},
+    {"see", handleSee},
     {"flip", handleFlip},
     {"", nullptr},
 };

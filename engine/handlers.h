@@ -7,3 +7,4 @@ void handleQuit(TokenCursor& cursor);
 void handlePerft(TokenCursor& cursor);
 void handleDivide(TokenCursor& cursor);
 void handleFlip(TokenCursor& cursor);
+void handleSee(TokenCursor& cursor);  // engine/see_command.cpp

@@ -9,6 +9,8 @@
 #include "board/position.h"
 #include "engine/commands.h"
 #include "engine/handlers.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
 #include "platform/platform.h"
 #include "search/ordering.h"
 
@@ -26,6 +28,8 @@ void initTables() {
   initKeys();
   initPsq();
   initCaptureKeys();
+  initRecognizers();
+  initEvaluation();
 }
 
 namespace {

@@ -1,0 +1,4 @@
+// Placeholder: the "see" command is written with the exchange evaluator.
+#include "engine/handlers.h"
+
+void handleSee(TokenCursor&) {}

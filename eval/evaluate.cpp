@@ -1,0 +1,3 @@
+#include "eval/evaluate.h"
+
+void initEvaluation() {}

@@ -1,0 +1,3 @@
+#include "eval/material.h"
+
+void initRecognizers() {}

@@ -1,0 +1,4 @@
+// Placeholder until the material table lands.
+#pragma once
+
+void initRecognizers();
