@@ -1,0 +1,116 @@
+// The command loop, end to end through the real binary, and the word splitter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/commands.h"
+#include "support/engine_process.h"
+
+namespace {
+
+bool contains(const std::vector<std::string>& lines, const std::string& prefix) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); });
+}
+
+int count(const std::vector<std::string>& lines, const std::string& prefix) {
+  return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); }));
+}
+
+std::vector<std::string> runSession(const std::vector<std::string>& input, const std::string& binary = MORVANE_BINARY,
+                                    const std::vector<std::string>& arguments = {}) {
+  EngineProcess engine(binary, arguments);
+  for (const auto& line : input) engine.send(line);
+  engine.closeInput();
+  auto lines = engine.readAll();
+  EXPECT_EQ(engine.waitExit(), 0);
+  return lines;
+}
+
+}  // namespace
+
+TEST(TokenCursor, SplitsWordsInPlace) {
+  struct Case {
+    const char* text;
+    char separator;
+    std::vector<std::string> words;  // as read until atEnd
+  };
+  const Case cases[] = {
+      {"go depth 5", ' ', {"go", "depth", "5"}},
+      {"go   depth", ' ', {"go", "depth"}},
+      {"go ", ' ', {"go"}},
+      {"go  ", ' ', {"go", ""}},
+      {"  go", ' ', {"go"}},
+      {"a#b##c", '#', {"a", "b", "c"}},
+      {"##go##", '#', {"go", ""}},
+  };
+  for (const auto& c : cases) {
+    char buffer[64];
+    std::strcpy(buffer, c.text);
+    TokenCursor cursor = makeCursor(buffer, c.separator);
+    std::vector<std::string> words;
+    while (!cursor.atEnd()) words.push_back(cursor.next());
+    EXPECT_EQ(words, c.words) << "'" << c.text << "'";
+    EXPECT_STREQ(cursor.next(), "") << "reading past the end yields empty words";
+  }
+}
+
+TEST(CommandLoop, BannerBoardAndInvalidWords) {
+  auto lines = runSession({"", "xyzzy", "   ", "quit", "perft 1"});
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Morvane Chess v1.01 64-bit");
+  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0"));
+  EXPECT_TRUE(contains(lines, "Hashkey: "));
+  EXPECT_TRUE(contains(lines, "Pawnkey: "));
+  EXPECT_TRUE(contains(lines, "Mtrlkey: "));
+  EXPECT_TRUE(contains(lines, "invalid move or command: xyzzy"));
+  EXPECT_EQ(count(lines, "invalid move or command: "), 2) << "a blank line is an empty word";
+  EXPECT_FALSE(contains(lines, "20 nodes")) << "nothing runs after quit";
+}
+
+TEST(CommandLoop, SseBuildNamesItself) {
+  auto lines = runSession({"quit"}, MORVANE_SSE4_BINARY);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Morvane Chess v1.01 64-bit SSE4");
+}
+
+TEST(CommandLoop, MovesFlipAndSeparators) {
+  auto lines = runSession({"e2e4", "E2E4", "", "##PERFT 1##", "flip", ""});
+  EXPECT_TRUE(contains(lines, "invalid move or command: E2E4")) << "black cannot play e2e4";
+  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 0"));
+  EXPECT_EQ(count(lines, "20 nodes in "), 1) << "one command between runs of #";
+  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0"));
+}
+
+TEST(CommandLoop, PerftAndDivide) {
+  auto lines = runSession({"perft 4", "divide 2", "perft 0", "perft x"});
+  EXPECT_TRUE(contains(lines, "197281 nodes in "));
+  EXPECT_EQ(count(lines, "400 nodes in "), 1);
+  int moveLines = int(std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.size() > 5 && l.compare(l.size() - 5, 5, " = 20") == 0;
+  }));
+  EXPECT_EQ(moveLines, 20);
+  EXPECT_TRUE(contains(lines, "Nf3 = 20"));
+}
+
+TEST(CommandLoop, LongLineArrivesInPieces) {
+  // A line longer than one read: a 4095-byte piece, then the rest as a line of its own.
+  std::string second = std::string(4095, 'a') + "perft 1";
+  auto lines = runSession({second});
+  EXPECT_TRUE(contains(lines, "invalid move or command: " + std::string(4095, 'a')));
+  EXPECT_TRUE(contains(lines, "20 nodes in ")) << "the rest of the line is a line of its own";
+}
+
+TEST(CommandLoop, CommandLineRunsFirstAndCanQuit) {
+  EngineProcess engine(MORVANE_BINARY, {"perft", "2", "#", "quit"});
+  auto lines = engine.readAll();
+  EXPECT_TRUE(contains(lines, "400 nodes in "));
+  EXPECT_EQ(engine.waitExit(), 0) << "ends without reading standard input";
+}
+
+TEST(CommandLoop, EndOfInputQuits) {
+  EngineProcess engine;
+  engine.closeInput();
+  engine.readAll();
+  EXPECT_EQ(engine.waitExit(), 0);
+}
