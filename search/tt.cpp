@@ -1,0 +1,487 @@
+// Storing, probing, sizing and ageing of the transposition table and the
+// principal-variation move table.
+//
+// Sharing: every search thread reads and writes both tables without a lock.
+// Each field is loaded and stored on its own with a relaxed atomic access
+// (plain moves on x86-64), so a reader may see the fields of two writers mixed
+// in one entry. That is accepted: a hash move is never played before the
+// picker's pseudo-legality and legality tests, and a torn bound or depth only
+// costs search quality. The relaxed accesses keep the race defined and let
+// ThreadSanitizer check the rest of the engine. Sizing and clearing run
+// between searches only, when no search thread touches the tables.
+#include "search/tt.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "board/keys.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int MinMegabytes = 8;
+constexpr int MaxMegabytes = 8192;
+constexpr uint64_t BucketsPerMegabyte = (1u << 20) / sizeof(TTBucket);
+constexpr size_t TableAlignment = 256;
+
+// The table a search falls back on when not even the smallest size can be
+// allocated, and the one in place before the first resize.
+constexpr uint64_t FallbackBuckets = 1024;
+alignas(TableAlignment) TTBucket fallbackTable[FallbackBuckets];
+constexpr uint32_t maskFor(uint64_t buckets) { return uint32_t(4 * buckets - 4); }
+
+static_assert(std::atomic_ref<uint64_t>::required_alignment <= alignof(uint64_t) &&
+                  std::atomic_ref<uint32_t>::required_alignment <= alignof(uint32_t),
+              "relaxed field access must work on the plain entry layout");
+
+template <class T>
+T load(T& field) {
+  return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
+}
+template <class T>
+void put(T& field, T value) {
+  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+}
+
+uint32_t highKey(uint64_t key) { return uint32_t(key >> 32); }
+uint8_t currentGeneration() { return uint8_t(transpositionTable.generation); }
+
+// Mate scores are kept relative to the storing node so that they read back
+// as the same mate distance from any node that reaches the position. Both
+// thresholds include 32000 itself. The clamp only guards the 16-bit field.
+int toStored(int value, int ply) {
+  if (value >= 32000) value += ply;
+  else if (value <= -32000) value -= ply;
+  return std::clamp(value, -32767, 32767);
+}
+int fromStored(int stored, int ply) {
+  if (stored >= 32000) return stored - ply;
+  if (stored <= -32000) return stored + ply;
+  return stored;
+}
+uint8_t depthField(int depth) { return uint8_t(std::clamp(depth, 0, 255)); }
+
+// Copies the fields of `slot` into `entry` when its key matches.
+bool readMatching(TTEntry& slot, uint32_t key32, TTEntry& entry) {
+  if (load(slot.key32) != key32) return false;
+  entry.key32 = key32;
+  entry.move = load(slot.move);
+  entry.lowerValue = load(slot.lowerValue);
+  entry.upperValue = load(slot.upperValue);
+  entry.lowerDepth = load(slot.lowerDepth);
+  entry.upperDepth = load(slot.upperDepth);
+  entry.generation = load(slot.generation);
+  entry.flags = load(slot.flags);
+  return true;
+}
+
+void writeEntry(TTEntry& slot, const TTEntry& entry) {
+  put(slot.key32, entry.key32);
+  put(slot.move, entry.move);
+  put(slot.lowerValue, entry.lowerValue);
+  put(slot.upperValue, entry.upperValue);
+  put(slot.lowerDepth, entry.lowerDepth);
+  put(slot.upperDepth, entry.upperDepth);
+  put(slot.generation, entry.generation);
+  put(slot.flags, entry.flags);
+}
+
+int deeperDepth(const TTEntry& e) { return std::max(e.lowerDepth, e.upperDepth); }
+
+// Older generations go first (one generation old outscores any current entry
+// by 65280), then the shallowest; ties go to the first entry in the bucket.
+int replacementScore(int generation, int depth) {
+  return 256 * ((generation - currentGeneration()) & 255) + 256 - depth;
+}
+
+TTEntry& victimOf(TTBucket& bucket) {
+  TTEntry* victim = &bucket.entries[0];
+  int best = -1;
+  for (TTEntry& slot : bucket.entries) {
+    int depth = std::max(load(slot.lowerDepth), load(slot.upperDepth));
+    int score = replacementScore(load(slot.generation), depth);
+    if (score > best) {
+      best = score;
+      victim = &slot;
+    }
+  }
+  return *victim;
+}
+
+// ---- PV table -----------------------------------------------------------------
+
+void storePv(uint64_t key, Move move, int value, int depth) {
+  PvEntry* bucket = &pvTable.entries[key & 0xFFF8];
+  PvEntry* target = nullptr;
+  for (int i = 0; i < 8 && !target; ++i)
+    if (load(bucket[i].key) == key) target = &bucket[i];
+  if (!target) {
+    int best = -1;
+    for (int i = 0; i < 8; ++i) {
+      int score = replacementScore(load(bucket[i].generation), load(bucket[i].depth));
+      if (score > best) {
+        best = score;
+        target = &bucket[i];
+      }
+    }
+    put(target->key, key);
+  }
+  put(target->move, move);
+  put(target->value, int16_t(value));
+  put(target->depth, depthField(depth));
+  put(target->generation, currentGeneration());
+}
+
+// ---- bound stores -------------------------------------------------------------
+
+// One body for the four bound stores. A strong bound may update any matching
+// entry that is not exact; a weak one only an entry without that bound or
+// whose bound is weak too, so a weak result never overwrites a firm one.
+template <bool Lower, bool Weak>
+void storeBound(uint64_t key, int depth, int value, int ply, Move move) {
+  constexpr uint8_t boundFlag = Lower ? TT_LOWER : TT_UPPER;
+  constexpr uint8_t weakFlag = Lower ? TT_WEAK_LOWER : TT_WEAK_UPPER;
+  const uint32_t key32 = highKey(key);
+  const int16_t stored = int16_t(toStored(value, ply));
+  const uint8_t newDepth = depthField(depth);
+  TTBucket& bucket = bucketOf(key);
+
+  for (TTEntry& slot : bucket.entries) {
+    TTEntry e;
+    if (!readMatching(slot, key32, e)) continue;
+    int oldDepth = Lower ? e.lowerDepth : e.upperDepth;
+    bool mayUpdate = Weak ? (oldDepth == 0 || (e.flags & weakFlag)) : !(e.flags & TT_EXACT);
+    if (!mayUpdate || oldDepth > depth) continue;
+    if constexpr (Lower) {
+      put(slot.lowerValue, stored);
+      put(slot.lowerDepth, newDepth);
+      put(slot.move, move);
+    } else {
+      put(slot.upperValue, stored);
+      put(slot.upperDepth, newDepth);
+    }
+    put(slot.generation, currentGeneration());
+    put(slot.flags, uint8_t(Weak ? (e.flags | boundFlag | weakFlag) : ((e.flags & ~weakFlag) | boundFlag)));
+    return;
+  }
+
+  TTEntry fresh;
+  fresh.key32 = key32;
+  if constexpr (Lower) {
+    fresh.lowerValue = stored;
+    fresh.lowerDepth = newDepth;
+    fresh.move = move;
+  } else {
+    fresh.upperValue = stored;
+    fresh.upperDepth = newDepth;
+  }
+  fresh.generation = currentGeneration();
+  fresh.flags = uint8_t(boundFlag | (Weak ? weakFlag : 0));
+  writeEntry(victimOf(bucket), fresh);
+}
+
+// ---- sizing -------------------------------------------------------------------
+
+int megabytesOf(uint64_t buckets) { return int(buckets / BucketsPerMegabyte); }
+
+void install(TTBucket* buckets, uint64_t count) {
+  transpositionTable.buckets = buckets;
+  transpositionTable.bucketCount = count;
+  transpositionTable.mask = maskFor(count);
+}
+
+// The array comes zero-filled, so a fresh table needs no clearing.
+bool tryInstall(uint64_t count) {
+  void* memory = platform::alignedAlloc(size_t(count) * sizeof(TTBucket), TableAlignment);
+  if (memory) install(static_cast<TTBucket*>(memory), count);
+  return memory != nullptr;
+}
+
+// Tries `count` buckets, then halves down to the smallest size; 0 if none fits.
+uint64_t installLargestUpTo(uint64_t count) {
+  for (; count >= tableSizeFor(MinMegabytes).buckets; count /= 2)
+    if (tryInstall(count)) return count;
+  return 0;
+}
+
+}  // namespace
+
+TranspositionTable transpositionTable = {fallbackTable, 0, maskFor(FallbackBuckets), 0};
+PvTable pvTable;
+
+TableSize tableSizeFor(int megabytes) {
+  int clamped = std::clamp(megabytes, MinMegabytes, MaxMegabytes);
+  int rounded = 1;
+  while (rounded * 2 <= clamped) rounded *= 2;
+  return {uint64_t(rounded) * BucketsPerMegabyte, rounded};
+}
+
+void resize(int megabytes) {
+  const TableSize size = tableSizeFor(megabytes);
+  if (size.buckets == transpositionTable.bucketCount) return;
+  const uint64_t previous = transpositionTable.bucketCount;
+
+  // The old array goes first so that the two never need memory at once.
+  releaseTable();
+  std::memset(static_cast<void*>(&pvTable), 0, sizeof pvTable);
+  transpositionTable.generation = 0;
+  if (tryInstall(size.buckets)) {
+    uint64_t entries = 4 * size.buckets;
+    std::printf("Hash table: %9u entries of %d bytes = %4d MB total\n", unsigned(entries), int(sizeof(TTEntry)),
+                int(entries * sizeof(TTEntry) >> 20));
+    return;
+  }
+  // The request does not fit: keep the size the engine had, or with none yet
+  // the largest smaller one that can be had. Never go on without a table.
+  const uint64_t got = installLargestUpTo(previous ? previous : size.buckets / 2);
+  if (got == 0)
+    std::printf("Hash table: cannot allocate %d MB, using a %d KB emergency table\n", size.megabytes,
+                int(sizeof fallbackTable >> 10));
+  else if (got == previous)
+    std::printf("Hash table: cannot allocate %d MB, keeping %d MB\n", size.megabytes, megabytesOf(got));
+  else
+    std::printf("Hash table: cannot allocate %d MB, using %d MB\n", size.megabytes, megabytesOf(got));
+}
+
+void releaseTable() {
+  if (transpositionTable.bucketCount) platform::alignedFree(transpositionTable.buckets);
+  std::memset(static_cast<void*>(fallbackTable), 0, sizeof fallbackTable);
+  install(fallbackTable, FallbackBuckets);
+  transpositionTable.bucketCount = 0;
+}
+
+void clear() {
+  uint64_t count = transpositionTable.bucketCount ? transpositionTable.bucketCount : FallbackBuckets;
+  std::memset(static_cast<void*>(transpositionTable.buckets), 0, size_t(count) * sizeof(TTBucket));
+  std::memset(static_cast<void*>(&pvTable), 0, sizeof pvTable);
+  transpositionTable.generation = 0;
+}
+
+void newSearch() { transpositionTable.generation = (transpositionTable.generation + 1) & 255; }
+
+// The samples are the low halves of the first 1000 piece keys, a fixed spread
+// over the table. Only entries that hold a result count: a cleared table has
+// generation 0 everywhere, which equals the generation right after clear().
+int hashfull() {
+  const uint8_t generation = currentGeneration();
+  int count = 0;
+  for (int i = 0; i < 1000; ++i) {
+    uint32_t index = uint32_t(pieceKeys[i / 64][i % 64]) & transpositionTable.mask;
+    TTEntry& first = transpositionTable.buckets[index >> 2].entries[0];
+    if (load(first.generation) == generation && load(first.flags) != 0) ++count;
+  }
+  return count;
+}
+
+// ---- stores -------------------------------------------------------------------
+
+void storeExact(uint64_t key, int depth, int value, int ply, Move move) {
+  const uint32_t key32 = highKey(key);
+  const int16_t stored = int16_t(toStored(value, ply));
+  storePv(key, move, stored, depth);
+
+  TTEntry fresh;
+  fresh.key32 = key32;
+  fresh.move = move;
+  fresh.lowerValue = fresh.upperValue = stored;
+  fresh.lowerDepth = fresh.upperDepth = depthField(depth);
+  fresh.generation = currentGeneration();
+  fresh.flags = TT_EXACT;
+
+  TTBucket& bucket = bucketOf(key);
+  for (int i = 0; i < 4; ++i) {
+    TTEntry e;
+    if (!readMatching(bucket.entries[i], key32, e) || deeperDepth(e) > depth) continue;
+    writeEntry(bucket.entries[i], fresh);
+    // Later duplicates no deeper than this result are now worthless: empty
+    // them and age them by half the cycle so that they are the next victims.
+    for (int j = i + 1; j < 4; ++j) {
+      if (!readMatching(bucket.entries[j], key32, e) || deeperDepth(e) > depth) continue;
+      TTEntry wiped;
+      wiped.generation = uint8_t(currentGeneration() ^ 128);
+      writeEntry(bucket.entries[j], wiped);
+    }
+    return;
+  }
+  writeEntry(victimOf(bucket), fresh);
+}
+
+void storeLower(uint64_t key, int depth, int value, int ply, Move move) {
+  storeBound<true, false>(key, depth, value, ply, move);
+}
+void storeWeakLower(uint64_t key, int depth, int value, int ply, Move move) {
+  storeBound<true, true>(key, depth, value, ply, move);
+}
+void storeUpper(uint64_t key, int depth, int value, int ply) { storeBound<false, false>(key, depth, value, ply, 0); }
+void storeWeakUpper(uint64_t key, int depth, int value, int ply) {
+  storeBound<false, true>(key, depth, value, ply, 0);
+}
+
+Move pvLookup(uint64_t key) {
+  PvEntry* bucket = &pvTable.entries[key & 0xFFF8];
+  for (int i = 0; i < 8; ++i)
+    if (load(bucket[i].key) == key) return load(bucket[i].move);
+  return 0;
+}
+
+// ---- probes ---------------------------------------------------------------------
+
+namespace {
+
+void confirm(TTEntry& slot) { put(slot.generation, currentGeneration()); }
+
+// Cut and all nodes differ only in which weak bounds they trust: a cut node
+// expects to fail high and distrusts lower bounds from nodes that expected to
+// fail low; an all node distrusts weak upper bounds.
+template <bool AllNode>
+bool probeZeroWindow(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove, int& value) {
+  const uint32_t key32 = highKey(key);
+  hashMove = 0;
+  int bestDepth = 0;
+  for (TTEntry& slot : bucketOf(key).entries) {
+    TTEntry e;
+    if (!readMatching(slot, key32, e)) continue;
+    if (e.move && e.lowerDepth >= bestDepth) {
+      hashMove = e.move;
+      bestDepth = e.lowerDepth;
+    }
+    if (e.lowerDepth && e.lowerDepth >= depth && (AllNode || !(e.flags & TT_WEAK_LOWER)) &&
+        (e.move || nullAllowed)) {
+      int v = fromStored(e.lowerValue, ply);
+      if (v >= beta) {
+        confirm(slot);
+        hashMove = e.move;
+        value = v;
+        return true;
+      }
+    }
+    if (e.upperDepth && fromStored(e.upperValue, ply) < beta) {
+      // A null move cannot be expected to fail high here. A cut node trusts
+      // any deep enough upper bound; an all node not one from a cut node.
+      bool cuts = e.upperDepth >= depth && (!AllNode || !(e.flags & TT_WEAK_UPPER));
+      if (!AllNode || !cuts) nullAllowed = false;
+      if (cuts) {
+        confirm(slot);
+        hashMove = 0;
+        value = fromStored(e.upperValue, ply);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool probeCut(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove, int& value) {
+  return probeZeroWindow<false>(key, depth, beta, ply, nullAllowed, hashMove, value);
+}
+
+bool probeAll(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove, int& value) {
+  return probeZeroWindow<true>(key, depth, beta, ply, nullAllowed, hashMove, value);
+}
+
+bool probeShallow(uint64_t key, int depth, int beta, int ply, Move& hashMove, int& value) {
+  const uint32_t key32 = highKey(key);
+  hashMove = 0;
+  int bestDepth = 0;
+  for (TTEntry& slot : bucketOf(key).entries) {
+    TTEntry e;
+    if (!readMatching(slot, key32, e)) continue;
+    if (e.move && e.lowerDepth > bestDepth) {
+      hashMove = e.move;
+      bestDepth = e.lowerDepth;
+    }
+    int lower = fromStored(e.lowerValue, ply);
+    int upper = fromStored(e.upperValue, ply);
+    bool lowerCuts = e.lowerDepth && e.lowerDepth >= depth && lower >= beta;
+    bool upperCuts = e.upperDepth && e.upperDepth >= depth && upper < beta;
+    if (lowerCuts || upperCuts) {
+      hashMove = 0;
+      value = lowerCuts ? lower : upper;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMove, int& hashDepth, int& hashValue,
+             int& value) {
+  const uint32_t key32 = highKey(key);
+  hashMove = 0;
+  hashDepth = 0;
+  hashValue = 0;
+  const int floor = std::max(alpha, ply - 32767);
+  for (TTEntry& slot : bucketOf(key).entries) {
+    TTEntry e;
+    if (!readMatching(slot, key32, e)) continue;
+    int v = fromStored(e.lowerValue, ply);
+    if (e.move && e.lowerDepth > hashDepth) {
+      hashMove = e.move;
+      hashDepth = e.lowerDepth;
+      hashValue = v;
+    }
+    if (!(e.flags & TT_EXACT) || e.lowerDepth < depth) continue;
+    confirm(slot);
+    // A tablebase result is final; any other exact score is searched again so
+    // that the node still produces its principal variation.
+    if (e.lowerDepth == 128 && (v == 0 || v > 32000 || v < -32000 || v >= beta || v < floor)) {
+      hashMove = e.move;
+      value = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool probeQuiescencePV(uint64_t key, int alpha, int beta, int ply, Move& hashMove, int& value) {
+  const uint32_t key32 = highKey(key);
+  hashMove = 0;
+  int bestDepth = 0;
+  for (TTEntry& slot : bucketOf(key).entries) {
+    TTEntry e;
+    if (!readMatching(slot, key32, e)) continue;
+    int lower = fromStored(e.lowerValue, ply);
+    int upper = fromStored(e.upperValue, ply);
+    if ((e.flags & TT_EXACT) || (e.lowerDepth && lower >= beta)) {
+      hashMove = e.move;
+      value = lower;
+      return true;
+    }
+    if (e.upperDepth && upper < alpha) {
+      hashMove = 0;
+      value = upper;
+      return true;
+    }
+    if (e.move && e.lowerDepth > bestDepth) {
+      hashMove = e.move;
+      bestDepth = e.lowerDepth;
+    }
+  }
+  return false;
+}
+
+bool probeQuiescence(uint64_t key, int beta, int ply, Move& hashMove, int& value) {
+  const uint32_t key32 = highKey(key);
+  hashMove = 0;
+  for (TTEntry& slot : bucketOf(key).entries) {
+    TTEntry e;
+    if (!readMatching(slot, key32, e)) continue;
+    int lower = fromStored(e.lowerValue, ply);
+    int upper = fromStored(e.upperValue, ply);
+    if (e.lowerDepth && lower >= beta) {
+      hashMove = e.move;
+      value = lower;
+      return true;
+    }
+    if (e.upperDepth && upper < beta) {
+      hashMove = 0;
+      value = upper;
+      return true;
+    }
+    if (e.lowerDepth) hashMove = e.move;
+  }
+  return false;
+}
