@@ -425,9 +425,10 @@ bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMo
     }
     if (!(e.flags & TT_EXACT) || e.lowerDepth < depth) continue;
     confirm(slot);
-    // A tablebase result is final; any other exact score is searched again so
-    // that the node still produces its principal variation.
-    if (e.lowerDepth == 128 && (v == 0 || v > 32000 || v < -32000 || v >= beta || v < floor)) {
+    // An exact score inside the window is searched again, so that the node
+    // still produces its principal variation; a tablebase draw, a mate and a
+    // score outside the window are final.
+    if ((e.lowerDepth == 128 && v == 0) || v > 32000 || v < -32000 || v >= beta || v < floor) {
       hashMove = e.move;
       value = v;
       return true;

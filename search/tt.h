@@ -130,9 +130,9 @@ bool probeShallow(uint64_t key, int depth, int beta, int ply, Move& hashMove, in
 
 // PV node. Always fills hashMove, hashDepth and hashValue from the entry with a
 // move and strictly the greatest lower depth (0, 0, 0 when none). An exact
-// entry at depth >= `depth` is marked current; only a tablebase result (depth
-// 128) cuts, and then only when it is a draw, a mate score, or outside the
-// window (alpha first raised to ply - 32767).
+// entry at depth >= `depth` is marked current, and cuts when its score is a
+// mate, lies outside the window (alpha first raised to ply - 32767), or is a
+// tablebase draw (depth 128, value 0).
 bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMove, int& hashDepth,
              int& hashValue, int& value);
 

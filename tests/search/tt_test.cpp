@@ -305,12 +305,13 @@ TEST_F(TableTest, ProbesSeeEveryMatchingEntry) {
   EXPECT_EQ(move, 0u);
 }
 
-TEST_F(TableTest, PvNodesCutOnlyOnTablebaseResults) {
+TEST_F(TableTest, PvNodesCutOnFinalScoresOnly) {
   const struct {
     int depth, value, alpha, beta;
     bool cuts;
   } cases[] = {
-      {20, 50, 0, 100, false},   {20, 500, 0, 100, false}, {20, 32500, 0, 100, false},
+      {20, 50, 0, 100, false},   {20, 500, 0, 100, true},  {20, 32500, 0, 40000, true},
+      {20, 0, -100, 100, false}, {20, -20, 0, 100, true},
       {128, 0, -100, 100, true}, {128, 50, 0, 100, false}, {128, 150, 0, 100, true},
       {128, -20, 0, 100, true},  {128, 32500, 0, 40000, true},
   };
