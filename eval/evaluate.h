@@ -1,6 +1,23 @@
-// Placeholder until the evaluation lands: the start-up hook.
+// The static evaluation: `evaluate` scores the current position from the
+// side to move's view and leaves its by-products (attack, check and pin data,
+// phase, tempo, flags, the white-view estimate) in the current record.
 #pragma once
 
-// Allocates the game position's evaluation record and installs the
-// evaluation as the setup evaluator of positions.
+#include "eval/evalinfo.h"
+
+struct Position;
+
+// A window this wide disables the lazy exit.
+constexpr int FullWindow = 32767;
+
+// alpha and beta are the window of the node that made the last move, from
+// the view of the side that just moved, widened by the caller.
+int evaluate(EvalInfo& info, Position& position, int alpha, int beta);
+
+// The evaluation record of the game position, used by position setup and
+// game moves.
+extern EvalInfo gameEvalInfo;
+
+// Allocates the tables of gameEvalInfo and installs the evaluation as the
+// setup evaluator of positions.
 void initEvaluation();
