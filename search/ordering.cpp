@@ -1,5 +1,8 @@
+// Move-ordering tables: capture keys built once, history and gain tables
+// rebuilt for each game and then learned by the search.
 #include "search/ordering.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/keys.h"
@@ -36,12 +39,18 @@ void initOrderingTables(int phase) {
   }
 }
 
+// Both updates move the value a fraction depth/256 of the way to the bound,
+// so a depth above 256 would overshoot it and wrap; deeper nodes count as 256.
+// The table is shared without locks: the value is read once into a local so
+// that a concurrent write can lose an update but never push it out of range.
 void historyGood(Move move, int depth) {
-  uint16_t& h = historyTable[movePiece(move)][moveTo(move)];
-  h = uint16_t(h + (((65280 - h) * depth) >> 8));
+  uint16_t& entry = historyTable[movePiece(move)][moveTo(move)];
+  const int h = entry;
+  entry = uint16_t(h + (((65280 - h) * std::clamp(depth, 0, 256)) >> 8));
 }
 
 void historyBad(Move move, int depth) {
-  uint16_t& h = historyTable[movePiece(move)][moveTo(move)];
-  h = uint16_t(h - ((depth * h) >> 8));
+  uint16_t& entry = historyTable[movePiece(move)][moveTo(move)];
+  const int h = entry;
+  entry = uint16_t(h - ((std::clamp(depth, 0, 256) * h) >> 8));
 }

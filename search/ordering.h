@@ -23,6 +23,10 @@ inline int32_t gainOf(Move m) { return gainTable[m & 0xFFFF]; }
 inline uint32_t captureKeyOf(Move m) { return captureKeyByMove[(m >> 12) & 0xFF]; }
 
 void initCaptureKeys();
+// Rebuilds the history and gain tables from the piece-square tables blended
+// at `phase` (0..128); runs at start-up and at the first search of a game.
 void initOrderingTables(int phase);
+// History of a quiet move that refuted a node (good) or failed to (bad);
+// depth in half-plies. Values stay within 0..65280 for any depth.
 void historyGood(Move move, int depth);
 void historyBad(Move move, int depth);
