@@ -57,10 +57,21 @@ int64_t currentTimeMs() { return platform::wallClockMs(); }
 
 const CommandEntry commandTable[] = {
     {"quit", handleQuit},
+    {"uci", handleUci},
+    {"go", handleGo},
+    {"stop", handleStop},
+    {"isready", handleIsReady},
+    {"ucinewgame", handleUciNewGame},
+    {"position", handlePosition},
+    {"setoption", handleSetOption},
+    {"ponderhit", handlePonderHit},
+    {"wait", handleWait},
     {"perft", handlePerft},
     {"divide", handleDivide},
     {"see", handleSee},
     {"flip", handleFlip},
+    {"setboard", handleSetBoard},
+    {"?", handleStop},
     {"", nullptr},
 };
 

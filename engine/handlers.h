@@ -3,8 +3,21 @@
 
 struct TokenCursor;
 
-void handleQuit(TokenCursor& cursor);
-void handlePerft(TokenCursor& cursor);
+void handleQuit(TokenCursor& cursor);  // engine/engine.cpp
+void handleGo(TokenCursor& cursor);
+void handleStop(TokenCursor& cursor);
+void handlePonderHit(TokenCursor& cursor);
+void handleWait(TokenCursor& cursor);
+void handleUci(TokenCursor& cursor);  // engine/uci.cpp
+void handleIsReady(TokenCursor& cursor);
+void handleUciNewGame(TokenCursor& cursor);
+void handlePosition(TokenCursor& cursor);
+void handleSetOption(TokenCursor& cursor);
+void handleSetBoard(TokenCursor& cursor);
+void handlePerft(TokenCursor& cursor);  // engine/board_commands.cpp
 void handleDivide(TokenCursor& cursor);
 void handleFlip(TokenCursor& cursor);
 void handleSee(TokenCursor& cursor);  // engine/see_command.cpp
+
+// Applies tablebase settings changed since the library was last initialised.
+void applyPendingTablebaseSettings();

@@ -8,11 +8,16 @@
 #include "board/keys.h"
 #include "board/position.h"
 #include "engine/commands.h"
+#include "engine/control.h"
+#include "engine/report.h"
 #include "engine/handlers.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "platform/platform.h"
 #include "search/ordering.h"
+#include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
 
 const char* const EngineVersion = "1.01";
 #ifdef MORVANE_SSE4
@@ -30,6 +35,7 @@ void initTables() {
   initCaptureKeys();
   initRecognizers();
   initEvaluation();
+  initSearchTables();
 }
 
 namespace {
@@ -81,11 +87,13 @@ void startUp(int argumentCount, char** arguments) {
 }
 
 void runCommandLoop() {
-  resetGame(game);
+  resize(64);
+  startEngine();
+  reportCallback = reportConsole;
   initOrderingTables(128);
   std::printf("Eval cache: %9d entries of %2d bytes = %4d KB total\n", 32768, 8, 256);
   std::printf("Pawn hash : %9d entries of %2d bytes = %4d MB total\n", 65536, 24, 1);
-  std::printf("\n%d cpu(s) detected\n\n", 1);
+  std::printf("\n%d cpu(s) detected\n\n", threadCount);
   std::printf("\n");
   if (lineBuffer[0]) executeLine();
   while (!quitRequested) {
@@ -94,6 +102,8 @@ void runCommandLoop() {
   }
 }
 
-void shutDown() {}
-
-void handleQuit(TokenCursor&) { quitRequested = true; }
+void shutDown() {
+  shutdownEngine();
+  releaseTable();
+  freeThreadTables();
+}

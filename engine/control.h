@@ -1,0 +1,45 @@
+// The hand-over between the command loop and the engine thread: search
+// limits, the engine's state flags and the stop and pondering flags.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/types.h"
+
+struct SearchLimits {
+  int fixedLimit = 0;  // movetime, depth, nodes, infinite or a bare "go": no clock rules
+  int time[2] = {0, 0};
+  int increment[2] = {0, 0};
+  int movesToGo = 0;
+  int moveTime = 0;
+  int depthLimit = 0;
+  int nodeLimit = 0;
+};
+
+struct EngineControl {
+  std::atomic<bool> newGame{true};
+  std::atomic<bool> idle{true};
+  bool rootMovesGiven = false;
+  std::atomic<int64_t> splitCount{0};
+};
+
+// Orders for the engine thread.
+constexpr int CommandSearch = 0, CommandPonder = 1, CommandPonderHit = 2, CommandExit = 4;
+
+extern SearchLimits searchLimits;   // filled by "go"
+extern SearchLimits workingLimits;  // the running search's copy
+extern EngineControl engineControl;
+extern std::atomic<int> engineCommand;
+extern std::atomic<bool> pondering;
+extern std::atomic<bool> stopRequested;
+static_assert(sizeof(std::atomic<bool>) == 1, "stop and pondering flags are single bytes");
+
+void startEngine();
+void signalEngine(int command);
+void stopSearch();
+void waitForIdle(int milliseconds);  // -1: without limit
+void raiseStop();
+void shutdownEngine();
+// The game reset of a new game: start position, tables cleared, newGame set.
+void resetForNewGame();

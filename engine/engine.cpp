@@ -1,0 +1,211 @@
+// The engine thread and the commands that drive it: go, stop, ponderhit,
+// wait and quit. The command loop keeps reading while a search runs.
+#include <cstdio>
+#include <cstring>
+
+#include "board/game.h"
+#include "board/notation.h"
+#include "engine/commands.h"
+#include "engine/control.h"
+#include "engine/handlers.h"
+#include "engine/report.h"
+#include "engine/settings.h"
+#include "engine/timeman.h"
+#include "eval/evalinfo.h"
+#include "platform/platform.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
+#include "tablebase/tablebase.h"
+
+SearchLimits searchLimits;
+SearchLimits workingLimits;
+EngineControl engineControl;
+std::atomic<int> engineCommand{CommandSearch};
+std::atomic<bool> pondering{false};
+std::atomic<bool> stopRequested{false};
+
+void applyPendingTablebaseSettings();
+
+namespace {
+
+platform::Event* idleEvent = nullptr;
+platform::Event* startEvent = nullptr;
+platform::ThreadHandle* engineThread = nullptr;
+Move givenRootMoves[MaxMoves];
+int givenRootMoveCount = 0;
+
+void think() {
+  engineControl.idle.store(false);
+  workingLimits = searchLimits;
+  pondering.store(engineCommand.load() == CommandPonder);
+  if (!engineControl.rootMovesGiven) initRootMoves(game.position, nullptr, 0);
+  allocateTime();
+  for (int i = 0; i < threadCount; ++i) {
+    searchThreads[i].nodes.store(0, std::memory_order_relaxed);
+    searchThreads[i].tbHits.store(0, std::memory_order_relaxed);
+    searchThreads[i].selDepth.store(0, std::memory_order_relaxed);
+  }
+  searchContext.totalNodes = searchContext.totalTbHits = 0;
+  searchContext.maxSelDepth = 0;
+  engineControl.splitCount.store(0);
+  iterativeDeepening();
+  stopRequested.store(false);
+  engineControl.idle.store(true);
+  printAnswer();
+}
+
+void engineLoop(void*) {
+  for (;;) {
+    stopRequested.store(false);
+    platform::signalEvent(idleEvent);
+    platform::waitEvent(startEvent);
+    const int command = engineCommand.load();
+    if (command == CommandExit) return;
+    if (command == CommandSearch || command == CommandPonder) think();
+  }
+}
+
+}  // namespace
+
+void raiseStop() {
+  stopRequested.store(true);
+  for (auto& thread : searchThreads) thread.stop.store(true, std::memory_order_relaxed);
+}
+
+void waitForIdle(int milliseconds) {
+  if (milliseconds < 0) platform::waitEvent(idleEvent);
+  else if (!platform::waitEventFor(idleEvent, milliseconds)) return;
+  platform::signalEvent(idleEvent);
+}
+
+void stopSearch() {
+  if (engineControl.idle.load()) return;
+  raiseStop();
+  waitForIdle(-1);
+}
+
+void signalEngine(int command) {
+  if (command == CommandPonderHit) {
+    engineCommand.store(CommandPonderHit);
+    pondering.store(false);
+    return;
+  }
+  if (!engineControl.idle.load()) stopSearch();
+  platform::waitEvent(idleEvent);
+  engineControl.idle.store(false);
+  engineCommand.store(command);
+  pondering.store(command == CommandPonder);
+  platform::signalEvent(startEvent);
+}
+
+void resetForNewGame() {
+  resetGame(game);
+  searchesSinceReset = 0;
+  clear();
+  for (int i = 0; i < threadCount; ++i) clearEvalTables(searchThreads[i].eval);
+  engineControl.newGame.store(true);
+}
+
+void startEngine() {
+  idleEvent = platform::createEvent();
+  startEvent = platform::createEvent();
+  settings.ponder = false;
+  settings.tbUsage = tablebasesLoaded ? 2 : 0;
+  setThreadCount(defaultThreadCount());
+  setMinSplitDepth(6);
+  resetForNewGame();
+  uciMode = false;
+  settings.multiPv = 1;
+  engineControl.idle.store(true);
+  engineControl.rootMovesGiven = false;
+  engineThread = platform::startThread(engineLoop, nullptr);
+}
+
+void shutdownEngine() {
+  stopSearch();
+  signalEngine(CommandExit);
+  platform::joinThread(engineThread);
+  engineThread = nullptr;
+  platform::destroyEvent(idleEvent);
+  platform::destroyEvent(startEvent);
+  idleEvent = startEvent = nullptr;
+}
+
+void handleGo(TokenCursor& cursor) {
+  applyPendingTablebaseSettings();
+  SearchLimits limits;
+  bool ponder = false;
+  givenRootMoveCount = 0;
+  if (cursor.atEnd()) {
+    limits.moveTime = 10000;
+    limits.fixedLimit = 1;
+  }
+  const char* word = nullptr;
+  while (!cursor.atEnd() || word) {
+    if (!word) word = cursor.next();
+    if (!std::strcmp(word, "searchmoves")) {
+      word = nullptr;
+      while (!cursor.atEnd()) {
+        const char* text = cursor.next();
+        Move move = parseLegalMove(game.position, text);
+        if (!move) {
+          word = text;  // the first word that is no move is the next keyword
+          break;
+        }
+        if (givenRootMoveCount < 255) givenRootMoves[givenRootMoveCount++] = move;
+      }
+      continue;
+    }
+    const char* keyword = word;
+    word = nullptr;
+    if (!std::strcmp(keyword, "infinite")) {
+      limits.depthLimit = 64;
+      limits.fixedLimit = 1;
+    } else if (!std::strcmp(keyword, "ponder")) {
+      ponder = true;
+    } else {
+      if (cursor.atEnd()) break;
+      const int value = readInteger(cursor.next());
+      if (!std::strcmp(keyword, "wtime")) limits.time[White] = value;
+      else if (!std::strcmp(keyword, "btime")) limits.time[Black] = value;
+      else if (!std::strcmp(keyword, "winc")) limits.increment[White] = value;
+      else if (!std::strcmp(keyword, "binc")) limits.increment[Black] = value;
+      else if (!std::strcmp(keyword, "movestogo")) limits.movesToGo = value;
+      else if (!std::strcmp(keyword, "movetime")) limits.moveTime = value, limits.fixedLimit = 1;
+      else if (!std::strcmp(keyword, "depth")) limits.depthLimit = value, limits.fixedLimit = 1;
+      else if (!std::strcmp(keyword, "nodes")) limits.nodeLimit = value, limits.fixedLimit = 1;
+    }
+  }
+  stopSearch();
+  searchLimits = limits;
+  if (givenRootMoveCount > 0) {
+    initRootMoves(game.position, givenRootMoves, givenRootMoveCount);
+    engineControl.rootMovesGiven = true;
+  } else {
+    engineControl.rootMovesGiven = false;
+  }
+  reportCallback = uciMode ? reportUci : reportConsole;
+  if (engineControl.newGame.load()) {
+    initOrderingTables(game.position.state->gamePhase);
+    engineControl.newGame.store(false);
+  }
+  signalEngine(ponder ? CommandPonder : CommandSearch);
+}
+
+void handleStop(TokenCursor&) { stopSearch(); }
+
+void handlePonderHit(TokenCursor&) {
+  if (pondering.load()) signalEngine(CommandPonderHit);
+}
+
+void handleWait(TokenCursor& cursor) {
+  const int milliseconds = cursor.atEnd() ? 0 : readInteger(cursor.next());
+  waitForIdle(milliseconds > 0 ? milliseconds : -1);
+}
+
+void handleQuit(TokenCursor&) {
+  stopSearch();
+  quitRequested = true;
+}

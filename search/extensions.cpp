@@ -1,0 +1,92 @@
+#include "search/extensions.h"
+
+#include <cmath>
+
+#include "board/attacks.h"
+#include "board/legality.h"
+#include "board/see.h"
+#include "search/threads.h"
+
+namespace {
+
+// Facts about the move just made (ss->move), seen from the position after it.
+struct MadeMove {
+  Move move;
+  int mover;          // colour that made the move
+  bool capture;       // anything captured, en passant included
+  bool lastPiece;     // a piece was captured and no piece of either side is left
+  bool check;         // the new side to move is in check
+  int passedRank;     // relative rank of a passed pawn's destination, -1 if none
+};
+
+MadeMove describe(const SearchThread& t, const SearchStack* ss) {
+  const Position& p = t.position;
+  const PlyState& st = *p.state;
+  MadeMove m;
+  m.move = ss->move;
+  m.mover = p.opponent;
+  const PieceCode captured = moveCaptured(m.move);
+  m.capture = captured != 0;
+  m.lastPiece = captured > 5 && p.pieceCount[White] + p.pieceCount[Black] == 0;
+  m.check = st.checkers != 0;
+  m.passedRank = -1;
+  if (pieceType(movePiece(m.move)) == PawnType) {
+    const Square to = moveTo(m.move);
+    if (!(passedMask[m.mover][to] & p.pieces[makePiece(PawnType, p.sideToMove)]))
+      m.passedRank = m.mover == White ? rankOf(to) : 7 - rankOf(to);
+  }
+  return m;
+}
+
+}  // namespace
+
+int extensionPV(const SearchThread& t, const SearchStack* ss) {
+  const MadeMove m = describe(t, ss);
+  if (m.lastPiece) return 2;
+  if (m.passedRank == 3 || m.passedRank == 4) return 1;
+  if (m.passedRank == 5 || m.passedRank == 6) return 2;
+  if (m.capture || m.check) return 1;
+  const PlyState& st = *t.position.state;
+  const int them = t.position.sideToMove;
+  if (st.kingThreat[them] > ss->threat[them] || (ss->inCheck && st.gamePhase >= 72)) return 1;
+  return 0;
+}
+
+int extensionCut(const SearchThread& t, const SearchStack* ss) {
+  const MadeMove m = describe(t, ss);
+  if (m.lastPiece || m.check) return 1;
+  if (ss->inCheck) return t.position.state->gamePhase >= 72 ? 1 : 0;
+  const bool hashMove = m.move == ss->hashMove;
+  if (m.passedRank >= (hashMove ? 3 : 5)) return 1;
+  const Move previous = ss[-1].move;
+  if (hashMove && m.capture && moveCaptured(previous) && moveTo(previous) == moveTo(m.move)) return 1;
+  return 0;
+}
+
+int extensionAll(const SearchThread& t, const SearchStack* ss) {
+  const MadeMove m = describe(t, ss);
+  if (m.lastPiece || m.check) return 1;
+  if (ss->inCheck) return t.position.state->gamePhase >= 72 ? 1 : 0;
+  return m.passedRank >= 5 ? 1 : 0;
+}
+
+int nullMoveReduction(int depth, int excess) {
+  const int t = int(std::sqrt(float(excess > 600 ? excess : 600)) * 180.0f);
+  return ((t >> 3) + 40 * depth + 768) >> 8;
+}
+
+bool hasTwoMobileUnits(const Position& position) { return !fewSafeMovers(position); }
+
+bool isThreatDefence(const Position& p, Move move, Move threat) {
+  if (!threat) return false;
+  if (moveFrom(move) == moveTo(threat)) return true;
+  static const int value[8] = {0, 1, 99, 3, 3, 5, 9, 0};
+  const PieceCode threatMover = movePiece(threat), victim = moveCaptured(threat);
+  if (victim && value[pieceType(threatMover)] >= value[pieceType(victim)])
+    return pieceAttacksSquare(p, movePiece(move), moveTo(move), moveTo(threat));
+  const int type = pieceType(threatMover);
+  if (type < BishopType || type > QueenType) return false;
+  return (between[moveFrom(threat)][moveTo(threat)] & squareBit[moveTo(move)]) && seeGood(p, move);
+}
+
+bool probeTablebaseInSearch(SearchThread&, int, int, int&) { return false; }

@@ -1,0 +1,52 @@
+// Steps every search routine shares: node entry, making a move with its
+// lazy evaluation, and the small tests on moves and records.
+#pragma once
+
+#include "board/makemove.h"
+#include "eval/evaluate.h"
+#include "search/search.h"
+#include "search/threads.h"
+
+
+// Node entry: the stop flag, cutoffs at the split points above, the node
+// count and, on the main thread, the periodic time check. False: stop now.
+bool enterNode(SearchThread& t);
+
+inline bool stopped(const SearchThread& t) { return t.stop.load(std::memory_order_relaxed); }
+
+// A record whose value is final: a draw found by make, a mate found by the
+// evaluation, or a recognizer verdict.
+inline bool isTerminal(const PlyState& st) { return st.evalFlags & EvalDrawn; }
+
+// Makes the move and evaluates the new position with the window (alpha, beta)
+// of the side that moved.
+inline PlyState& makeAndEvaluate(SearchThread& t, Move move, int alpha, int beta) {
+  PlyState& child = t.records[t.position.ply + 1];
+  makeMove(t.position, move, child);
+  evaluate(t.eval, t.position, alpha, beta);
+  return child;
+}
+
+inline int sideBit(const Position& p) { return p.sideToMove == White ? 1 : 2; }
+
+// The move exactly reverses `previous` (same piece, squares swapped).
+inline bool reverses(Move move, Move previous) {
+  return previous && movePiece(move) == movePiece(previous) && moveFrom(move) == moveTo(previous) &&
+         moveTo(move) == moveFrom(previous);
+}
+
+inline bool isDiscoveryCandidate(const Position& p, Move move) {
+  return p.state->blockers[p.sideToMove] & (1ull << moveFrom(move));
+}
+
+// Capture targets with the delta steps applied: when the side has a piece,
+// opponent pawns (but those about to promote), minors and rooks leave the
+// targets once `value` plus the class margin stays below `bound`, and `best`
+// is raised to `bonusBase` plus the class bonus when the side attacks one of
+// the dropped pieces. The queen always stays a target.
+Bitboard trimTargets(const Position& p, int value, int bonusBase, int bound, int& best);
+
+struct DeltaRow {
+  int pawnMargin, pawnBonus, minorMargin, minorBonus, rookMargin, rookBonus;
+};
+extern DeltaRow deltaTable[33];

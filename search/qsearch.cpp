@@ -1,0 +1,395 @@
+// Quiescence search: captures (and near its root checks and promising quiet
+// moves) until the position is quiet, in an open-window and a zero-window
+// form, each with an in-check twin.
+#include "board/attacks.h"
+#include "board/legality.h"
+#include "board/movegen.h"
+#include "board/see.h"
+#include "search/node.h"
+#include "search/ordering.h"
+#include "search/picker.h"
+#include "search/tt.h"
+
+namespace {
+
+constexpr uint32_t HashMoveKey = 0x40000000;
+
+// Takes the entry with the largest value among list[from..] and moves it to `from`.
+MoveEntry* selectBest(MoveEntry* list, int from, int count) {
+  int best = from;
+  for (int i = from + 1; i < count; ++i)
+    if (entryValue(list[i]) > entryValue(list[best])) best = i;
+  std::swap(list[from], list[best]);
+  return &list[from];
+}
+
+void promoteHashMove(MoveEntry* list, int count, Move hashMove) {
+  if (!hashMove) return;
+  for (int i = 0; i < count; ++i)
+    if (list[i].move == hashMove) list[i].score += HashMoveKey;
+}
+
+void storeKiller(SearchStack* ss, Move move) {
+  if (!(move & (0xF0000u | 0xF00000u))) killerUpdate(*ss, move);
+}
+
+// Evasion keys of the quiescence search: the hash move first, then by victim
+// and mover (a quiet king move keys 16, above every other quiet evasion).
+int generateKeyedEvasions(const Position& p, MoveEntry* list, Bitboard targets, Move hashMove) {
+  int count = int(generateEvasions(p, list, targets) - list);
+  for (int i = 0; i < count; ++i) list[i].score = list[i].move == hashMove ? HashMoveKey : captureKeyOf(list[i].move);
+  return count;
+}
+
+// Deepest plies: no further moves, the static value stands.
+inline int horizonValue(const PlyState& st) { return st.eval + (st.checkers ? 0 : st.tempo); }
+
+}  // namespace
+
+int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  if (!enterNode(t)) return 0;
+  const int ply = pos.ply;
+  if (MateScore - ply < alpha) return alpha;
+  if (ply - MateScore >= beta) return beta;
+  if (ply >= MaxSearchPly) return horizonValue(st);
+  Move hashMove;
+  int value;
+  if (probeQuiescencePV(st.key, alpha, beta, ply, hashMove, value)) return value;
+
+  const int standPat = st.eval + st.tempo;
+  if (standPat >= beta) return standPat;
+  int best = standPat;
+  int a = alpha > standPat ? alpha : standPat;
+  const Bitboard targets = trimTargets(pos, standPat, standPat, a, best);
+
+  MoveEntry list[MaxMoves];
+  MoveEntry deferred[MaxMoves];
+  int deferredCount = 0;
+  int count = int(generateCaptures(pos, list, targets) - list);
+  promoteHashMove(list, count, hashMove);
+  Move bestMove = 0;
+
+  auto searchMove = [&](Move move, bool& cutoff) -> bool {
+    ss->move = move;
+    PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
+    int score;
+    if (isTerminal(child)) score = -child.eval;
+    else if (child.checkers) score = -qsearchPVEvasions(t, ss + 1, qdepth - 1, -beta, -a);
+    else score = -qsearchPV(t, ss + 1, qdepth - 1, -beta, -a);
+    unmakeMove(pos, move);
+    if (stopped(t)) return false;
+    if (score > best) {
+      best = score;
+      if (score > a) {
+        if (score >= beta) {
+          storeLower(st.key, 1, score, ply, move);
+          cutoff = true;
+          return true;
+        }
+        a = score;
+        bestMove = move;
+      }
+    }
+    return true;
+  };
+
+  bool cutoff = false;
+  for (int i = 0; i < count; ++i) {
+    Move move = selectBest(list, i, count)->move;
+    if (!passesScreen(pos, move)) continue;
+    if (move != hashMove && !isDiscoveryCandidate(pos, move) && pieceType(movePiece(move)) != KingType &&
+        !seeGood(pos, move)) {
+      deferred[deferredCount++] = {move, 0};
+      continue;
+    }
+    if (!searchMove(move, cutoff)) return 0;
+    if (cutoff) return best;
+  }
+  if (qdepth > 0)
+    for (int i = 0; i < deferredCount; ++i) {
+      if (!searchMove(deferred[i].move, cutoff)) return 0;
+      if (cutoff) return best;
+    }
+
+  if (qdepth >= -2 && standPat + (30 << (qdepth + 5)) + 256 >= a) {
+    MoveEntry* end = generateQuietChecks(pos, list, targets);
+    for (MoveEntry* e = list; e < end; ++e) {
+      const Move move = e->move;
+      if (!isLegalNotInCheck(pos, move)) continue;
+      if (!isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
+      ss->move = move;
+      PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
+      int score;
+      if (isTerminal(child)) score = -child.eval;
+      else if (child.checkers) score = -qsearchPVEvasions(t, ss + 1, qdepth - 1, -beta, -a);
+      else score = -qsearchPV(t, ss + 1, qdepth - 1, -beta, -a);
+      unmakeMove(pos, move);
+      if (stopped(t)) return 0;
+      if (score > best) {
+        best = score;
+        if (score > a) {
+          if (score >= beta) {
+            storeKiller(ss, move);
+            storeLower(st.key, 1, score, ply, move);
+            return score;
+          }
+          a = score;
+          bestMove = move;
+        }
+      }
+    }
+  }
+
+  if (qdepth >= 0 && standPat + 384 >= a) {
+    MoveEntry* end = generateGainingQuiets(pos, list, a - standPat);
+    sortMoves(list);
+    for (MoveEntry* e = list; e < end; ++e) {
+      const Move move = e->move;
+      if (!isLegalNotInCheck(pos, move) || givesCheck(pos, move)) continue;
+      ss->move = move;
+      PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
+      int score;
+      if (isTerminal(child)) {
+        score = -child.eval;
+      } else if (-child.eval < a) {
+        unmakeMove(pos, move);
+        continue;
+      } else {
+        score = -qsearchPV(t, ss + 1, qdepth - 1, -beta, -a);
+      }
+      unmakeMove(pos, move);
+      if (stopped(t)) return 0;
+      if (score > best) {
+        best = score;
+        if (score > a) {
+          if (score >= beta) {
+            storeKiller(ss, move);
+            storeLower(st.key, 1, score, ply, move);
+            return score;
+          }
+          a = score;
+          bestMove = move;
+        }
+      }
+    }
+  }
+
+  if (bestMove) storeExact(st.key, 1, best, ply, bestMove);
+  else storeUpper(st.key, 1, best, ply);
+  ss->move = bestMove;
+  return best;
+}
+
+int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  if (!enterNode(t)) return 0;
+  ss->move = 0;
+  const int ply = pos.ply;
+  if (MateScore - ply < beta) return beta - 1;
+  if (ply - MateScore >= beta) return beta;
+  if (ply >= MaxSearchPly) return horizonValue(st);
+  Move hashMove;
+  int value;
+  if (probeQuiescence(st.key, beta, ply, hashMove, value)) {
+    ss->move = hashMove;
+    return value;
+  }
+  const int standPat = st.eval + st.tempo;
+  if (standPat >= beta) return standPat;
+  int best = standPat;
+
+  auto searchCapture = [&](Move move) -> int {
+    PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
+    int score;
+    if (isTerminal(child)) score = -child.eval;
+    else if (child.checkers) score = -qsearchEvasions(t, ss + 1, qdepth - 1, 1 - beta);
+    else score = -qsearch(t, ss + 1, qdepth - 1, 1 - beta);
+    unmakeMove(pos, move);
+    return score;
+  };
+
+  if (hashMove && !isQuiet(hashMove)) {
+    if (isPseudoLegal(pos, hashMove) && isLegalNotInCheck(pos, hashMove)) {
+      int score = searchCapture(hashMove);
+      if (stopped(t)) return 0;
+      if (score > best) {
+        best = score;
+        if (score >= beta) {
+          storeLower(st.key, 1, score, ply, hashMove);
+          return score;
+        }
+      }
+    } else {
+      hashMove = 0;
+    }
+  }
+
+  const Bitboard targets = trimTargets(pos, standPat, standPat, beta, best);
+  MoveEntry list[MaxMoves];
+  int count = int(generateCaptures(pos, list, targets) - list);
+  for (int i = 0; i < count; ++i) {
+    Move move = selectBest(list, i, count)->move;
+    if (move == hashMove || !passesScreen(pos, move)) continue;
+    if (pieceType(movePiece(move)) != KingType && !isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
+    int score = searchCapture(move);
+    if (stopped(t)) return 0;
+    if (score > best) {
+      best = score;
+      if (score >= beta) {
+        storeLower(st.key, 1, score, ply, move);
+        return score;
+      }
+    }
+  }
+
+  if (qdepth >= -1 && standPat + (30 << (qdepth + 4)) + 256 >= beta) {
+    const Move previous = ss[-2].move;
+    const bool avoidReversal = drawScore[pos.opponent] < beta && st.rule50 >= 2;
+    MoveEntry* end = generateQuietChecks(pos, list, targets);
+    for (MoveEntry* e = list; e < end; ++e) {
+      const Move move = e->move;
+      if (move == hashMove || !passesScreen(pos, move)) continue;
+      if (avoidReversal && isQuiet(move) && reverses(move, previous)) continue;
+      if (!isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
+      PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
+      int score;
+      if (isTerminal(child)) score = -child.eval;
+      else if (child.checkers) score = -qsearchEvasions(t, ss + 1, qdepth - 1, 1 - beta);
+      else score = -qsearch(t, ss + 1, qdepth - 1, 1 - beta);
+      unmakeMove(pos, move);
+      if (stopped(t)) return 0;
+      if (score > best) {
+        best = score;
+        if (score >= beta) {
+          storeKiller(ss, move);
+          storeLower(st.key, 1, score, ply, move);
+          return score;
+        }
+      }
+    }
+  }
+  storeUpper(st.key, 1, best, ply);
+  return best;
+}
+
+int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  if (!enterNode(t)) return 0;
+  ss->move = 0;
+  const int ply = pos.ply;
+  if (ply - MateScore >= beta) return beta;
+  if (MateScore - ply < alpha) return alpha;
+  if (ply >= MaxSearchPly) return horizonValue(st);
+  int a = alpha > ply - MateScore ? alpha : ply - MateScore;
+  Move hashMove;
+  int value;
+  if (probeQuiescencePV(st.key, a, beta, ply, hashMove, value)) return value;
+  int best = ply - MateScore;
+
+  const int e = st.eval;
+  Bitboard targets = ~0ull;
+  if (e + 25 < a) {
+    best = e + 25;
+    targets = trimTargets(pos, e, e, a, best);
+  }
+  MoveEntry list[MaxMoves];
+  const int count = generateKeyedEvasions(pos, list, targets, hashMove);
+  const int childDepth = count == 1 ? qdepth : qdepth - 1;
+  Move bestMove = 0;
+  for (int i = 0; i < count; ++i) {
+    const Move move = selectBest(list, i, count)->move;
+    ss->move = move;
+    PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
+    int score;
+    if (isTerminal(child)) score = -child.eval;
+    else if (child.checkers) score = -qsearchPVEvasions(t, ss + 1, childDepth, -beta, -a);
+    else score = -qsearchPV(t, ss + 1, childDepth, -beta, -a);
+    unmakeMove(pos, move);
+    if (stopped(t)) return 0;
+    if (score > best) {
+      best = score;
+      if (score > a) {
+        if (score >= beta) {
+          storeLower(st.key, 1, score, ply, move);
+          return score;
+        }
+        a = score;
+        bestMove = move;
+      }
+    }
+  }
+  if (bestMove) storeExact(st.key, 1, best, ply, bestMove);
+  else storeUpper(st.key, 1, best, ply);
+  ss->move = bestMove;
+  return best;
+}
+
+int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  if (!enterNode(t)) return 0;
+  ss->move = 0;
+  const int ply = pos.ply;
+  if (ply - MateScore >= beta) return beta;
+  if (beta >= MateScore - ply) return beta - 1;
+  if (ply >= MaxSearchPly) return horizonValue(st);
+  Move hashMove;
+  int value;
+  if (probeQuiescence(st.key, beta, ply, hashMove, value)) {
+    ss->move = hashMove;
+    return value;
+  }
+  int best = ply - MateScore;
+  const int e = st.eval;
+  Bitboard targets = ~0ull;
+  if (e + 26 < beta) {
+    best = e + 26;
+    targets = trimTargets(pos, e, e, beta, best);
+  }
+  MoveEntry list[MaxMoves];
+  const int count = generateKeyedEvasions(pos, list, targets, hashMove);
+  const int childDepth = count == 1 ? qdepth : qdepth - 1;
+  const Move previous = ss[-2].move;
+  const int opponentDraw = drawScore[pos.opponent];
+  const bool hasPiece = pos.pieceCount[pos.sideToMove] > 0;
+  int pruned = 0;
+  for (int i = 0; i < count; ++i) {
+    const Move move = selectBest(list, i, count)->move;
+    ss->move = move;
+    if (isQuiet(move) && move != hashMove && beta >= -31999) {
+      if (opponentDraw < beta && st.rule50 >= 2 && reverses(move, previous)) {
+        if (opponentDraw > best) best = opponentDraw;
+        continue;
+      }
+      if (pieceType(movePiece(move)) != KingType && !seeGood(pos, move)) {
+        ++pruned;
+        continue;
+      }
+      if (hasPiece && gainOf(move) + e < beta + 64) {
+        ++pruned;
+        continue;
+      }
+    }
+    PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
+    int score;
+    if (isTerminal(child)) score = -child.eval;
+    else if (child.checkers) score = -qsearchEvasions(t, ss + 1, childDepth, 1 - beta);
+    else score = -qsearch(t, ss + 1, childDepth, 1 - beta);
+    unmakeMove(pos, move);
+    if (stopped(t)) return 0;
+    if (score > best) {
+      best = score;
+      if (score >= beta) {
+        storeLower(st.key, 1, score, ply, move);
+        return score;
+      }
+    }
+  }
+  if (pruned) best = beta - 1;
+  storeUpper(st.key, 1, best, ply);
+  return best;
+}

@@ -1,0 +1,390 @@
+// The iteration loop with aspiration windows, the search of the root moves,
+// and the principal variation rebuilt for output.
+#include <cstdio>
+#include <cstring>
+
+#include "board/game.h"
+#include "board/legality.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "engine/commands.h"
+#include "engine/control.h"
+#include "engine/report.h"
+#include "engine/settings.h"
+#include "engine/timeman.h"
+#include "search/extensions.h"
+#include "search/node.h"
+#include "platform/platform.h"
+#include "search/tt.h"
+
+RootMoveList rootMoves;
+SearchContext searchContext;
+
+namespace {
+
+void sortRootMoves(RootMoveList& list, int n) {
+  for (int i = 1; i < n; ++i) {
+    RootMove moving = list.moves[i];
+    int j = i;
+    while (j > 0 && list.moves[j - 1].score < moving.score) {
+      list.moves[j] = list.moves[j - 1];
+      --j;
+    }
+    list.moves[j] = moving;
+  }
+}
+
+void sortRootMovesWithNodes(RootMoveList& list) {
+  for (int i = 1; i < list.count; ++i) {
+    RootMove moving = list.moves[i];
+    int j = i;
+    while (j > 0 && (list.moves[j - 1].score < moving.score ||
+                     (list.moves[j - 1].score == moving.score && list.moves[j - 1].iterationNodes < moving.iterationNodes))) {
+      list.moves[j] = list.moves[j - 1];
+      --j;
+    }
+    list.moves[j] = moving;
+  }
+}
+
+void moveToFront(RootMoveList& list, Move move) {
+  for (int i = 0; i < list.count; ++i)
+    if (list.moves[i].move == move) {
+      RootMove found = list.moves[i];
+      for (int j = i; j > 0; --j) list.moves[j] = list.moves[j - 1];
+      list.moves[0] = found;
+      return;
+    }
+}
+
+void updateElapsed() { searchContext.elapsed = currentTimeMs() - searchContext.startTime; }
+
+void waitWhilePondering(SearchThread& t) {
+  while (pondering.load(std::memory_order_relaxed) && !stopped(t) && !stopRequested.load(std::memory_order_relaxed))
+    platform::yieldThread();
+}
+
+bool allowTablebasePv(const RootMove& rm, int score) {
+  const int target = timeBudget.targetTime;
+  return rm.tbResolved && (score >= 32000 || score <= -32000) && (target == 0 || target > searchContext.elapsed + 500);
+}
+
+// One pass over the root moves from `current` on; depth in half-plies.
+int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
+  Position& pos = t.position;
+  SearchContext& ctx = searchContext;
+  RootMoveList& list = rootMoves;
+  const PlyState& st = *pos.state;
+  ss->move = ss->hashMove = 0;
+  ss->reduction = 0;
+  ss->threat[0] = st.kingThreat[0];
+  ss->threat[1] = st.kingThreat[1];
+  ss[2].killer1 = ss[2].killer2 = ss[2].mateKiller = 0;
+  ss->inCheck = st.checkers != 0;
+  if (list.current >= list.count) return list.rootBest;
+  const int start = list.current;
+  int a = alpha;
+  const int multiPv = settings.multiPv;
+
+  for (; list.current < list.count; ++list.current) {
+    RootMove& rm = list.moves[list.current];
+    const Move move = rm.move;
+    ctx.currentMove = move;
+    ctx.currentMoveNumber = list.current + 1;
+    if (uciMode && ctx.elapsed > 1000) {
+      updateElapsed();
+      printCurrentMove(move, list.current + 1);
+    }
+    const uint64_t nodesBefore = ctx.totalNodes;
+    int score;
+    if (rm.tbResolved) {
+      score = rm.score;
+    } else {
+      ss->move = move;
+      ss[1].move = 0;
+      PlyState& child = makeAndEvaluate(t, move, -Infinity, Infinity);
+      if (isTerminal(child)) {
+        score = -child.eval;
+      } else {
+        const int d = depth - 2 + extensionPV(t, ss);
+        if (list.current < multiPv || ctx.iterationDepth == 1 || list.current == start) {
+          if (multiPv > 1) a = -Infinity;
+          score = -searchPV(t, ss + 1, d, -beta, -a);
+        } else {
+          score = -searchCut(t, ss + 1, d, -a, true);
+          if (score > a && !stopped(t)) {
+            ctx.bestMoveChanged = true;
+            ctx.easyMove = 0;
+            score = -searchPV(t, ss + 1, d, -a - 1, -a);
+            if (score > a && !stopped(t)) score = -searchPV(t, ss + 1, d, -beta, -a);
+          }
+        }
+      }
+      unmakeMove(pos, move);
+      if (stopped(t)) return 0;
+      gatherThreadTotals();
+      rm.iterationNodes += ctx.totalNodes - nodesBefore;
+      rm.totalNodes += ctx.totalNodes - nodesBefore;
+      rm.score = score > a ? score : alpha;
+    }
+
+    if (score > a) {
+      extractPv(t, rm.pv, move, allowTablebasePv(rm, score));
+      if (rm.pv[1]) rm.ponderMove = rm.pv[1];
+      if (score >= beta) {
+        if (ctx.failingHighMove == move) {
+          ++ctx.failHighCount;
+        } else {
+          ctx.failingHighMove = move;
+          ctx.failHighCount = 1;
+        }
+        if (ctx.failHighCount > 1) ctx.scoreDropped = false;
+        else if (move != ctx.bestMove) ctx.bestMoveChanged = true;
+        return score;
+      }
+      if (score < ctx.previousScore - 50) {
+        ctx.scoreDropped = true;
+        ctx.easyMove = 0;
+      } else {
+        ctx.scoreDropped = false;
+      }
+      if (score > list.rootBest) {
+        list.rootBest = score;
+        list.bestIndex = list.current;
+        ctx.bestMove = move;
+        ctx.ponderMove = rm.ponderMove;
+      }
+      ctx.failingHighMove = 0;
+      ctx.failHighCount = 0;
+      if (ctx.iterationDepth == 1) {
+        a = score;
+      } else {
+        updateElapsed();
+        if (multiPv == 1) {
+          currentPvIndex = 1;
+          reportCallback(ctx.iterationDepth, score, ReportExact, rm.pv);
+          a = score;
+        } else {
+          sortRootMoves(list, list.current + 1);
+          const int lines = list.count < multiPv ? list.count : multiPv;
+          for (int i = 0; i < lines; ++i) {
+            currentPvIndex = i + 1;
+            const RootMove& line = list.moves[i];
+            reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1, line.score, ReportExact, line.pv);
+          }
+          a = list.moves[list.current < multiPv - 1 ? list.current : multiPv - 1].score;
+        }
+      }
+    } else {
+      if (!rm.tbResolved && ss[1].move) rm.ponderMove = ss[1].move;
+      if (list.current == 0) {
+        ctx.scoreDropped = true;
+        ctx.easyMove = 0;
+        ctx.failingHighMove = 0;
+        ctx.failHighCount = 0;
+      }
+    }
+  }
+  return list.rootBest;
+}
+
+}  // namespace
+
+void gatherThreadTotals() {
+  uint64_t nodes = 0, tbHits = 0;
+  int selDepth = 0;
+  for (int i = 0; i < threadCount; ++i) {
+    const SearchThread& t = searchThreads[i];
+    nodes += t.nodes.load(std::memory_order_relaxed);
+    tbHits += t.tbHits.load(std::memory_order_relaxed);
+    const int depth = t.selDepth.load(std::memory_order_relaxed);
+    if (depth > selDepth) selDepth = depth;
+  }
+  searchContext.totalNodes = nodes;
+  searchContext.totalTbHits = tbHits;
+  searchContext.maxSelDepth = selDepth;
+}
+
+void initRootMoves(const Position& position, const Move* moves, int count) {
+  MoveEntry legal[MaxMoves];
+  if (count == 0) {
+    count = generateLegal(position, legal);
+    for (int i = 0; i < count; ++i) rootMoves.moves[i] = RootMove{};
+    for (int i = 0; i < count; ++i) rootMoves.moves[i].move = legal[i].move;
+  } else {
+    for (int i = 0; i < count; ++i) {
+      rootMoves.moves[i] = RootMove{};
+      rootMoves.moves[i].move = moves[i];
+    }
+  }
+  rootMoves.count = count;
+  rootMoves.current = rootMoves.bestIndex = 0;
+}
+
+void extractPv(SearchThread& t, Move* pv, Move first, bool allowTablebase) {
+  Position& pos = t.position;
+  uint64_t keys[128];
+  int length = 0;
+  pv[length] = first;
+  makeMove(pos, first, t.records[pos.ply + 1]);
+  ++length;
+  while (length < 120) {
+    computeAttacks(pos);
+    const uint64_t key = pos.state->key;
+    bool repeated = false;
+    for (int i = 0; i < length - 1; ++i)
+      if (keys[i] == key) repeated = true;
+    if (repeated) {
+      unmakeMove(pos, pv[--length]);
+      break;
+    }
+    keys[length - 1] = key;
+    Move move = pvLookup(key);
+    (void)allowTablebase;  // tablebase moves extend the line once tablebases are wired in
+    if (!move || !isPseudoLegal(pos, move) ||
+        !(pos.state->checkers ? isLegalInCheck(pos, move) : isLegalNotInCheck(pos, move)))
+      break;
+    pv[length++] = move;
+    makeMove(pos, move, t.records[pos.ply + 1]);
+  }
+  pv[length] = 0;
+  for (int i = length - 1; i >= 0; --i) unmakeMove(pos, pv[i]);
+}
+
+Move iterativeDeepening() {
+  SearchThread& t = searchThreads[0];
+  SearchContext& ctx = searchContext;
+  RootMoveList& list = rootMoves;
+
+  // 1. The thread's root: a copy of the game position, the last game move one entry above.
+  std::memset(static_cast<void*>(t.stack), 0, sizeof t.stack);
+  t.stack[0].move = game.position.state->move;
+  SearchStack* ss = &t.stack[1];
+  copyPosition(t.position, game.position, &t.records[0]);
+  t.position.ply = 0;
+  ctx.bestMove = ctx.ponderMove = 0;
+  ctx.elapsed = 0;
+  ctx.easyMove = 0;
+  ctx.previousScore = 0;
+  ctx.failingHighMove = 0;
+  ctx.failHighCount = 0;
+  for (int i = 0; i < threadCount; ++i) clearEvalStatistics(searchThreads[i].eval);
+
+  // 2. Book, first-search bonus, table generation, poll interval.
+  if (Move bookMove = startOfSearch()) {
+    ctx.bestMove = bookMove;
+    waitWhilePondering(t);
+    return bookMove;
+  }
+  // 3. No legal move: mate or stalemate.
+  if (list.count == 0) {
+    waitWhilePondering(t);
+    return 0;
+  }
+  // 4. Draw scores, threads.
+  drawScore[White] = drawScore[Black] = 0;
+  ctx.rootSide = t.position.sideToMove;
+  for (auto& thread : searchThreads) thread.stop.store(false, std::memory_order_relaxed);
+
+  // 5.-6. The first root move is best until searched; a static score orders them.
+  ctx.bestMove = list.moves[0].move;
+  list.bestIndex = 0;
+  if (list.count == 1) ctx.easyMove = list.moves[0].move;
+  for (int i = 0; i < list.count; ++i) {
+    RootMove& rm = list.moves[i];
+    PlyState& child = makeAndEvaluate(t, rm.move, -Infinity, Infinity);
+    rm.score = -child.eval;
+    unmakeMove(t.position, rm.move);
+  }
+  sortRootMoves(list, list.count);
+
+  // 8. Iterations.
+  int alpha = -Infinity, beta = Infinity, lowDelta = 0, highDelta = 0;
+  for (int depth = 1;; ) {
+    ctx.iterationDepth = depth;
+    for (int i = 0; i < list.count; ++i) list.moves[i].iterationNodes = 0;
+    list.rootBest = alpha;
+    list.current = 0;
+    ctx.failHighCount = 0;
+    ctx.failingHighMove = 0;
+    currentPvIndex = 1;
+    ctx.bestMoveChanged = ctx.scoreDropped = false;
+    bool complete = false;
+    for (;;) {
+      const int score = rootSearch(t, ss, 2 * depth, alpha, beta);
+      if (stopped(t)) break;
+      updateElapsed();
+      if (score > alpha && score < beta) {
+        ctx.failingHighMove = 0;
+        ctx.failHighCount = 0;
+        complete = true;
+        break;
+      }
+      if (score >= beta) {
+        reportCallback(depth, beta, ReportLowerBound, list.moves[list.current].pv);
+        if (highDelta >= 1075) {
+          beta = beta >= 32000 ? Infinity : 32000;
+        } else if (beta >= 32000) {
+          beta = Infinity;
+        } else {
+          beta = score + highDelta;
+          highDelta += highDelta / 2;
+          if (beta > Infinity) beta = Infinity;
+        }
+      } else {
+        // A full window cannot fail low: every move scores above -32767.
+        if (alpha <= -Infinity) {
+          complete = true;
+          break;
+        }
+        reportCallback(depth, alpha, ReportUpperBound, list.moves[0].pv);
+        if (lowDelta >= 1075) {
+          alpha = alpha > -32000 ? -32000 : -Infinity;
+        } else if (alpha <= -32000) {
+          alpha = -Infinity;
+        } else {
+          alpha = score - lowDelta;
+          lowDelta += lowDelta / 2;
+          if (alpha < -Infinity) alpha = -Infinity;
+        }
+        ctx.easyMove = 0;
+        ctx.failingHighMove = 0;
+        ctx.failHighCount = 0;
+        list.current = 0;
+        list.rootBest = alpha;
+      }
+    }
+    if (!complete) break;
+    if (workingLimits.depthLimit && depth >= workingLimits.depthLimit) break;
+    sortRootMovesWithNodes(list);
+    moveToFront(list, ctx.bestMove);
+    list.bestIndex = 0;
+    if (iterationDone(depth)) break;
+    ++depth;
+    if (uciMode && ctx.elapsed > 1000) std::printf("info depth %d\n", depth);
+    ctx.previousScore = list.rootBest;
+    ctx.previousBestMove = ctx.bestMove;
+    const int previous = list.rootBest;
+    const int magnitude = previous < 0 ? -previous : previous;
+    if (settings.multiPv == 1 && depth > 7 && magnitude < 18000) {
+      const int delta = magnitude / 16 > 22 ? magnitude / 16 : 22;
+      alpha = previous - delta <= -Infinity ? -Infinity : previous - delta;
+      beta = previous + delta >= Infinity ? Infinity : previous + delta;
+      lowDelta = highDelta = delta;
+    } else {
+      alpha = -Infinity;
+      beta = Infinity;
+    }
+  }
+
+  // 9. The answer waits for "ponderhit" or "stop" while pondering.
+  waitWhilePondering(t);
+  t.stop.store(false, std::memory_order_relaxed);
+  updateElapsed();
+  if (ctx.failingHighMove && ctx.failHighCount >= 2) {
+    ctx.bestMove = ctx.failingHighMove;
+    for (int i = 0; i < list.count; ++i)
+      if (list.moves[i].move == ctx.failingHighMove) ctx.ponderMove = list.moves[i].ponderMove;
+  }
+  return ctx.bestMove;
+}

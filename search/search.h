@@ -1,0 +1,82 @@
+// The search: score scale, the root-move list and driver state, and the node
+// routines (open window, cut, all, shallow and the four quiescence forms).
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "search/searchstack.h"
+
+struct SearchThread;
+
+// Scores are 1/256 of a pawn. A side mated at ply p scores p - 32767.
+constexpr int Infinity = 32767;
+constexpr int MateScore = 32767;
+constexpr int MateBound = 32000;  // beyond this a score is a mate (or a won tablebase result)
+
+struct RootMove {
+  Move move = 0;
+  int32_t score = 0;
+  Move ponderMove = 0;
+  bool tbResolved = false;
+  uint64_t iterationNodes = 0;
+  uint64_t totalNodes = 0;
+  Move pv[256] = {};
+};
+
+struct RootMoveList {
+  int count = 0;
+  int current = 0;
+  int bestIndex = 0;
+  int rootBest = 0;
+  RootMove moves[MaxMoves];
+};
+
+// State of the iteration driver that time management and the reports read.
+struct SearchContext {
+  int iterationDepth = 0;
+  Move bestMove = 0;
+  Move ponderMove = 0;
+  Move previousBestMove = 0;
+  int previousScore = 0;
+  Move easyMove = 0;
+  bool bestMoveChanged = false;
+  bool scoreDropped = false;
+  Move failingHighMove = 0;
+  int failHighCount = 0;
+  Move currentMove = 0;
+  int currentMoveNumber = 0;
+  int64_t startTime = 0;
+  int64_t elapsed = 0;
+  uint64_t totalNodes = 0;
+  uint64_t totalTbHits = 0;
+  int maxSelDepth = 0;
+  int rootSide = 0;
+};
+
+extern RootMoveList rootMoves;
+extern SearchContext searchContext;
+
+void initSearchTables();  // floorLog2 and the quiescence delta table
+int floorLog2(int n);     // 1 <= n <= 255
+
+// Fills the root list from `moves` (the "searchmoves" of go), or from every
+// legal move of the position when count is 0.
+void initRootMoves(const Position& position, const Move* moves, int count);
+Move iterativeDeepening();
+void gatherThreadTotals();
+void extractPv(SearchThread& thread, Move* pv, Move first, bool allowTablebase);
+
+// Node routines. Depths in half-plies; every routine returns 0 after a stop.
+int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta);
+int searchCut(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed);
+int searchAll(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed, Move excludedMove);
+int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed);
+int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta);
+int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta);
+int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta);
+int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta);
+
+int nullMoveReduction(int depth, int excess);
+bool hasTwoMobileUnits(const Position& position);
+bool isThreatDefence(const Position& position, Move move, Move threatMove);

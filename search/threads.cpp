@@ -1,0 +1,43 @@
+#include "search/threads.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+SearchThread searchThreads[MaxThreads];
+int threadCount = 0;
+int splitDepthZeroWindow = 12;
+int splitDepthPV = 10;
+
+int defaultThreadCount() {
+  int count = platform::processorCount();
+  return count > MaxThreads ? MaxThreads : count < 1 ? 1 : count;
+}
+
+bool setThreadCount(int count) {
+  if (count < 1) count = 1;
+  if (count > MaxThreads) count = MaxThreads;
+  if (count == threadCount) return true;
+  for (int i = 0; i < count; ++i) {
+    searchThreads[i].index = i;
+    if (!allocateEvalTables(searchThreads[i].eval)) {
+      std::printf("not enough memory for %d threads\n", count);
+      for (int j = threadCount > 0 ? threadCount : 1; j <= i; ++j) freeEvalTables(searchThreads[j].eval);
+      return false;
+    }
+  }
+  for (int i = count; i < MaxThreads; ++i) freeEvalTables(searchThreads[i].eval);
+  threadCount = count;
+  return true;
+}
+
+void setMinSplitDepth(int value) {
+  if (value < 4) value = 4;
+  if (value > 9) value = 10;
+  splitDepthZeroWindow = 2 * value;
+  splitDepthPV = 2 * value - 2;
+}
+
+void freeThreadTables() {
+  for (auto& thread : searchThreads) freeEvalTables(thread.eval);
+}
