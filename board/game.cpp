@@ -28,6 +28,10 @@ void rebase(GameRecord& record, int keep) {
   record.gamePly = 0;
 }
 
+// Plies that perft, divide and the check marks of algebraic notation make on
+// top of the game position: the history is rebased before they could run out.
+constexpr int HistoryReserve = 128;
+
 }  // namespace
 
 void applyGameMove(GameRecord& record, Move move) {
@@ -35,7 +39,7 @@ void applyGameMove(GameRecord& record, Move move) {
   // A game may shuffle for more than 512 reversible moves. Beyond 100 plies the
   // fifty-move rule rules out any earlier repetition mattering, so keeping the
   // last 100 keys preserves the draw rules exactly.
-  if (record.gamePly >= GameRecordCount || p.historyCount >= KeyHistorySize) {
+  if (record.gamePly >= GameRecordCount || p.historyCount >= KeyHistorySize - HistoryReserve) {
     int keep = p.state->rule50 < p.historyCount ? p.state->rule50 : p.historyCount;
     rebase(record, keep < 100 ? keep : 100);
   }

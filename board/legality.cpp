@@ -8,7 +8,8 @@ bool isPseudoLegal(const Position& p, Move m) {
   const int s = p.sideToMove, o = p.opponent;
   const Square from = moveFrom(m), to = moveTo(m);
   const PieceCode piece = movePiece(m), captured = moveCaptured(m);
-  if (pieceColour(piece) != s || p.board[from] != piece) return false;
+  // Code 0 has colour 0 and matches an empty square: refuse it outright.
+  if (piece < WhitePawn || pieceColour(piece) != s || p.board[from] != piece) return false;
   const PlyState& st = *p.state;
   if (isEnPassant(m))
     return to == st.epSquare && pieceType(piece) == PawnType && (pawnAttackTable[s][from] & squareBit[to]);
@@ -33,9 +34,17 @@ bool isPseudoLegal(const Position& p, Move m) {
     return false;
   }
   switch (pieceType(piece)) {
-    case PawnType:
-      if (!captured) return (from ^ to) != 16 || !p.board[(from + to) / 2];
-      return pawnAttackTable[s][from] & squareBit[to];
+    case PawnType: {
+      // Typed and book moves reach here too, so the pawn's direction and its
+      // promotion are tested, not taken on trust from a generator.
+      const PieceCode promoted = movePromotion(m);
+      const bool lastRank = rankOf(to) == (s == White ? 7 : 0);
+      if (lastRank ? pieceColour(promoted) != s || promoted < makePiece(KnightType, s) : promoted != 0) return false;
+      if (captured) return pawnAttackTable[s][from] & squareBit[to];
+      const int up = s == White ? 8 : -8;
+      if (to == from + up) return true;
+      return to == from + 2 * up && rankOf(from) == (s == White ? 1 : 6) && !p.board[from + up];
+    }
     case KingType: return kingAttackTable[from] & squareBit[to];
     case KnightType: return knightAttackTable[from] & squareBit[to];
     case BishopType: return (direction[from][to] & BishopLines) && !(between[from][to] & occupied(p));

@@ -245,7 +245,9 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
   const Square e = p.kingSquare[S::Them];
   const Bitboard occ = occupied(p);
   const Bitboard allowed = ~p.pieces[Us] & ~excluded;
-  const Bitboard discoverers = st.blockers[Us];
+  // blockers[Us] also holds enemy pieces that shield the king from our sliders;
+  // only our own pieces can move away and uncover a check.
+  const Bitboard discoverers = st.blockers[Us] & p.pieces[Us];
 
   for (Bitboard b = discoverers; b;) {
     Square s = popLowest(b);
