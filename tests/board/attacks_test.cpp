@@ -2,6 +2,9 @@
 // pair and file-set tables at the cases that tell a wrong edge rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "board/attacks.h"
 #include "board/bitops.h"
 
@@ -70,30 +73,47 @@ TEST(Attacks, LeaperTables) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
 
-TEST(Attacks, SquarePairTables) {
+// direction, between and notBeyond of every pair against a walk along the line.
+TEST(Attacks, SquarePairTablesForEveryPair) {
+  for (Square a = 0; a < 64; ++a)
+    for (Square b = 0; b < 64; ++b) {
+      const int df = fileOf(b) - fileOf(a), dr = rankOf(b) - rankOf(a);
+      const bool line = a != b && (df == 0 || dr == 0 || df == dr || df == -dr);
+      int code = 0;
+      Bitboard inside = 0, beyond = 0;
+      if (line) {
+        code = dr == 0 ? RankLine : df == 0 ? FileLine : df == -dr ? AntiDiagonalLine : DiagonalLine;
+        if (b < a) code |= TowardLower;
+        const int stepFile = (df > 0) - (df < 0), stepRank = (dr > 0) - (dr < 0);
+        int f = fileOf(a) + stepFile, r = rankOf(a) + stepRank;
+        for (; makeSquare(f, r) != b; f += stepFile, r += stepRank) inside |= squareBit[makeSquare(f, r)];
+        for (f += stepFile, r += stepRank; f >= 0 && f < 8 && r >= 0 && r < 8; f += stepFile, r += stepRank)
+          beyond |= squareBit[makeSquare(f, r)];
+        ASSERT_EQ(directionStep[code], stepRank * 8 + stepFile);
+      }
+      ASSERT_EQ(direction[a][b], code) << a << " " << b;
+      ASSERT_EQ(between[a][b], inside) << a << " " << b;
+      ASSERT_EQ(notBeyond[a][b], ~beyond) << a << " " << b;
+      ASSERT_EQ(distance[a][b], std::max(std::abs(df), std::abs(dr))) << a << " " << b;
+    }
+}
+
+// The cases that tell a wrong edge rule at a glance.
+TEST(Attacks, SquarePairExamples) {
   EXPECT_EQ(between[sq("a1")][sq("h8")], bits({"b2", "c3", "d4", "e5", "f6", "g7"}));
   EXPECT_EQ(between[sq("h8")][sq("a1")], bits({"b2", "c3", "d4", "e5", "f6", "g7"}));
   EXPECT_EQ(between[sq("a1")][sq("b3")], 0u);
   EXPECT_EQ(between[sq("a1")][sq("a2")], 0u);
-  EXPECT_EQ(between[sq("h1")][sq("h5")], bits({"h2", "h3", "h4"}));
   EXPECT_EQ(notBeyond[sq("a1")][sq("c3")], ~bits({"d4", "e5", "f6", "g7", "h8"}));
   EXPECT_EQ(notBeyond[sq("a1")][sq("b3")], ~0ull);
-  EXPECT_EQ(notBeyond[sq("e8")][sq("e2")], ~bits({"e1"}));
-  EXPECT_EQ(notBeyond[sq("h4")][sq("e4")], ~bits({"a4", "b4", "c4", "d4"}));
-  EXPECT_EQ(notBeyond[sq("c3")][sq("b2")], ~bits({"a1"}));
 
   struct Line {
     const char *a, *b;
     int code;
   };
   const Line lines[] = {{"e4", "a4", 17}, {"a4", "e4", 1}, {"c1", "h6", 8}, {"h1", "a8", 4},
-                        {"a8", "h1", 20}, {"h8", "a1", 24}, {"e1", "e8", 2}, {"e8", "e1", 18},
-                        {"a1", "b3", 0},  {"d4", "d4", 0},  {"a1", "h7", 0}};
+                        {"a8", "h1", 20}};
   for (const Line& l : lines) EXPECT_EQ(direction[sq(l.a)][sq(l.b)], l.code) << l.a << l.b;
-  EXPECT_EQ(directionStep[20], -7);
-  EXPECT_EQ(directionStep[2], 8);
-  EXPECT_EQ(distance[sq("a1")][sq("h8")], 7);
-  EXPECT_EQ(distance[sq("b2")][sq("d3")], 2);
 }
 
 TEST(Attacks, PawnAndFileSetMasks) {

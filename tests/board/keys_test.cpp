@@ -102,15 +102,25 @@ TEST(Keys, MakeMatchesAFreshSetupAndUnmakeRestores) {
 }
 
 TEST(Keys, NullMoveDropsTheEnPassantSquareAndUnmakes) {
-  TestBoard board("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
+  TestBoard board("4k3/3n4/8/1B6/3pP3/8/8/4K3 b - e3 0 1");
   Position& p = board.position;
   ASSERT_EQ(p.state->epSquare, makeSquare(4, 2));
+  // Evaluation by-products the null move carries over.
+  PlyState& root = *p.state;
+  root.eval = 40;
+  root.tempo = 9;
+  root.evalWhite = -31;
+  root.gamePhase = 77;
+  root.lazyCount = 2;
+  root.evalFlags = 4;
+  root.kingThreat[0] = 1;
+  root.kingThreat[1] = 2;
   board_checks::Image before;
   board_checks::take(before, p);
   const Bitboard attacks[2] = {p.state->attacks[0], p.state->attacks[1]};
 
   makeNullMove(p, board.nextRecord());
-  TestBoard fresh("4k3/8/8/8/3pP3/8/8/4K3 w - - 0 1");
+  TestBoard fresh("4k3/3n4/8/1B6/3pP3/8/8/4K3 w - - 0 1");
   EXPECT_EQ(p.sideToMove, White);
   EXPECT_EQ(p.state->epSquare, NoSquare);
   EXPECT_EQ(p.state->key, fresh.position.state->key);
@@ -120,6 +130,16 @@ TEST(Keys, NullMoveDropsTheEnPassantSquareAndUnmakes) {
   EXPECT_EQ(p.state->checkers, 0u);
   EXPECT_EQ(p.state->attacks[0], attacks[0]);
   EXPECT_EQ(p.state->attacks[1], attacks[1]);
+  EXPECT_EQ(p.state->eval, -(40 + 9));
+  EXPECT_EQ(p.state->evalWhite, -31);
+  EXPECT_EQ(p.state->gamePhase, 77);
+  EXPECT_EQ(p.state->lazyCount, 2);
+  EXPECT_EQ(p.state->evalFlags, 4);
+  EXPECT_EQ(p.state->tempo, 9);
+  EXPECT_EQ(p.state->kingThreat[0], 1);
+  EXPECT_EQ(p.state->kingThreat[1], 2);
+  EXPECT_EQ(p.state->blockers[White], squareBit[51]);  // the pinned knight ...
+  EXPECT_EQ(p.state->pinner[White][51], 33);           // ... and its pinner
 
   unmakeNullMove(p);
   EXPECT_EQ(board_checks::diffRestored(before, p, true), "");

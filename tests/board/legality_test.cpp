@@ -85,6 +85,12 @@ const LegalityCase legalityCases[] = {
     {"r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", makeMove(4, 7, WhiteKing, 0, 0, MoveCastle), false, false,
      "castling whose right is gone"},
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", makeMove(4, 7, WhiteKing, 0, 0, MoveCastle), true, true, "castling"},
+    {"4k3/8/8/8/8/8/5r2/R3K2R w KQ - 0 1", makeMove(4, 7, WhiteKing, 0, 0, MoveCastle), false, false,
+     "castling across an attacked square"},
+    {"4k3/8/8/8/8/8/8/R3KB1R w KQ - 0 1", makeMove(4, 7, WhiteKing, 0, 0, MoveCastle), false, false,
+     "castling through a piece"},
+    {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", makeMove(4, 6, WhiteKing, 0, 0, MoveCastle), false, false,
+     "castling onto the king's target instead of the rook"},
     {"4k3/8/8/8/8/8/8/rR2K3 w B - 0 1", makeMove(4, 1, WhiteKing, 0, 0, MoveCastle), false, false,
      "b-file castling with an enemy rook in the corner"},
     {"4k3/8/8/8/8/8/8/bR2K3 w B - 0 1", makeMove(4, 1, WhiteKing, 0, 0, MoveCastle), true, true,
@@ -132,6 +138,7 @@ const CheckCase checkCases[] = {
     {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1h1", true},     // the castled rook on f1 checks
     {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1a1", true},
     {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1h1", false},
+    {"8/8/8/8/8/8/8/R3K1k1 w Q - 0 1", "e1a1", true},    // the rook's line runs over the king's start
     {"4k3/8/8/4N3/4R3/8/8/4K3 w - - 0 1", "e5c4", true},  // discovered by the knight
     {"4k3/8/8/4B3/4R3/8/8/7K w - - 0 1", "e5d6", true},   // ... by the bishop
     {"4k3/8/8/4P3/4R3/8/8/7K w - - 0 1", "e5e6", false},  // a pawn staying on the line

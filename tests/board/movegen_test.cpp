@@ -57,6 +57,9 @@ const OrderCase orderCases[] = {
      "en passant takes the checking pawn"},
     {"8/8/8/6k1/3Pp3/8/8/2B1K3 b - d3 0 1", Evasions, "g5g4 g5h4 g5f5 g5h5 g5f6 g5g6 e4e3",
      "en passant does not answer a discovered bishop check; the push blocks it"},
+    {"4k3/8/8/8/8/3n4/2P1P3/4K3 w - - 0 1", Evasions, "e1d1 e1f1 e1d2 e2d3 c2d3",
+     "the pawn on the h-file side takes the checker first"},
+    {"4k3/2p1p3/3N4/8/8/8/8/4K3 b - - 0 1", Evasions, "e8d7 e8d8 e8f8 e7d6 c7d6", "for black too"},
     {"4r1k1/8/8/8/8/2n5/4K3/2R5 w - - 0 1", Evasions, "e2f1 e2d2 e2f2 e2d3 e2f3",
      "double check: king moves only, never back along the rook's file"},
 };
@@ -96,6 +99,14 @@ TEST(MoveGeneration, QuietChecksByDiscovery) {
   TestBoard board("4k3/8/8/4N3/4R3/8/8/4K3 w - - 0 1");
   EXPECT_EQ(generate(board.position, QuietChecks), "e5d3 e5f3 e5c4 e5g4 e5c6 e5g6 e5d7 e5f7");
   EXPECT_EQ(generate(board.position, QuietChecks, squareBit[42]), "e5d3 e5f3 e5c4 e5g4 e5g6 e5d7 e5f7");
+  // A king leaves every line of the enemy king; a pawn on the enemy king's file
+  // stays on the line it blocks, one beside it leaves its line.
+  ASSERT_TRUE(board.set("4k3/8/8/8/8/8/4K3/4R3 w - - 0 1"));
+  EXPECT_EQ(generate(board.position, QuietChecks), "e2d1 e2f1 e2d2 e2f2 e2d3 e2f3");
+  ASSERT_TRUE(board.set("4k3/8/8/4P3/8/8/8/4RK2 w - - 0 1"));
+  EXPECT_EQ(generate(board.position, QuietChecks), "");
+  ASSERT_TRUE(board.set("8/5k2/8/3P4/8/1B6/8/4K3 w - - 0 1"));
+  EXPECT_EQ(generate(board.position, QuietChecks), "d5d6");
   // A black piece shielding its king is no discovered-check candidate of white's.
   ASSERT_TRUE(board.set("4k3/8/8/4n3/8/8/8/3KR3 w - - 0 1"));
   EXPECT_EQ(generate(board.position, QuietChecks), "");
