@@ -15,6 +15,7 @@ struct SearchLimits {
   int moveTime = 0;
   int depthLimit = 0;
   int nodeLimit = 0;
+  bool infinite = false;  // answer only after "stop" (or "quit"), even when the depth cap is reached
 };
 
 struct EngineControl {

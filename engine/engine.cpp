@@ -163,6 +163,7 @@ void handleGo(TokenCursor& cursor) {
     if (!std::strcmp(keyword, "infinite")) {
       limits.depthLimit = 64;
       limits.fixedLimit = 1;
+      limits.infinite = true;
     } else if (!std::strcmp(keyword, "ponder")) {
       ponder = true;
     } else {
@@ -178,6 +179,9 @@ void handleGo(TokenCursor& cursor) {
       else if (!std::strcmp(keyword, "nodes")) limits.nodeLimit = value, limits.fixedLimit = 1;
     }
   }
+  // A fixed limit given as 0 ("movetime 0", "depth 0", "nodes 0") sets no
+  // budget at all: search as a bare "go" does.
+  if (limits.fixedLimit && !limits.moveTime && !limits.depthLimit && !limits.nodeLimit) limits.moveTime = 10000;
   stopSearch();
   searchLimits = limits;
   if (givenRootMoveCount > 0) {

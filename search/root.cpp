@@ -59,9 +59,12 @@ void moveToFront(RootMoveList& list, Move move) {
 
 void updateElapsed() { searchContext.elapsed = currentTimeMs() - searchContext.startTime; }
 
+// The end of a search: a ponder search answers only after "ponderhit" or
+// "stop", an infinite one only after "stop", whatever ended the iterations.
 void waitWhilePondering(SearchThread& t) {
-  while (pondering.load(std::memory_order_relaxed) && !stopped(t) && !stopRequested.load(std::memory_order_relaxed))
-    platform::yieldThread();
+  while ((pondering.load(std::memory_order_relaxed) || workingLimits.infinite) && !stopped(t) &&
+         !stopRequested.load(std::memory_order_relaxed))
+    platform::sleepMs(1);
 }
 
 bool allowTablebasePv(const RootMove& rm, int score) {
@@ -262,6 +265,7 @@ Move iterativeDeepening() {
   SearchStack* ss = &t.stack[1];
   copyPosition(t.position, game.position, &t.records[0]);
   t.position.ply = 0;
+  t.stop.store(stopRequested.load(), std::memory_order_relaxed);
   ctx.bestMove = ctx.ponderMove = 0;
   ctx.elapsed = 0;
   ctx.easyMove = 0;
@@ -284,7 +288,8 @@ Move iterativeDeepening() {
   // 4. Draw scores, threads.
   drawScore[White] = drawScore[Black] = 0;
   ctx.rootSide = t.position.sideToMove;
-  for (auto& thread : searchThreads) thread.stop.store(false, std::memory_order_relaxed);
+  // A stop that arrived since "go" must survive: take the flags from it.
+  for (auto& thread : searchThreads) thread.stop.store(stopRequested.load(), std::memory_order_relaxed);
 
   // 5.-6. The first root move is best until searched; a static score orders them.
   ctx.bestMove = list.moves[0].move;

@@ -9,14 +9,6 @@
 
 namespace {
 
-bool contains(const std::vector<std::string>& lines, const std::string& prefix) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); });
-}
-
-int count(const std::vector<std::string>& lines, const std::string& prefix) {
-  return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); }));
-}
-
 std::vector<std::string> runSession(const std::vector<std::string>& input, const std::string& binary = MORVANE_BINARY,
                                     const std::vector<std::string>& arguments = {}) {
   EngineProcess engine(binary, arguments);
@@ -26,6 +18,9 @@ std::vector<std::string> runSession(const std::vector<std::string>& input, const
   EXPECT_EQ(engine.waitExit(), 0);
   return lines;
 }
+
+bool contains(const std::vector<std::string>& lines, const std::string& prefix) { return containsLine(lines, prefix); }
+int count(const std::vector<std::string>& lines, const std::string& prefix) { return countLines(lines, prefix); }
 
 }  // namespace
 

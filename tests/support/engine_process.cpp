@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -124,3 +125,21 @@ int EngineProcess::waitExit(int timeoutMs) {
   return -1;
 }
 
+
+bool containsLine(const std::vector<std::string>& lines, const std::string& prefix) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); });
+}
+
+int countLines(const std::vector<std::string>& lines, const std::string& prefix) {
+  return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); }));
+}
+
+std::vector<std::string> runScript(const std::vector<std::string>& input, const std::string& binary,
+                                   const std::vector<std::string>& arguments) {
+  EngineProcess engine(binary, arguments);
+  for (const auto& line : input) engine.send(line);
+  engine.closeInput();
+  auto lines = engine.readAll(60000);
+  engine.waitExit(10000);
+  return lines;
+}

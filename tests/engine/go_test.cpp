@@ -1,0 +1,172 @@
+// "go" and the engine thread end to end: command scripts against the binary,
+// with the command loop answering while a search runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/engine_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string bestmoveOf(const std::vector<std::string>& lines) {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (startsWith(*it, "bestmove")) return *it;
+  return "";
+}
+
+// Starts the engine in UCI mode and waits until it is ready.
+void handshake(EngineProcess& engine) {
+  engine.send("uci");
+  engine.readUntil("uciok");
+  engine.send("isready");
+  engine.readUntil("readyok");
+}
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+TEST(Go, CommandScripts) {
+  const struct {
+    const char* name;
+    std::vector<std::string> script;
+    int bestmoves;
+    std::string answer;  // prefix of the last bestmove line, if checked
+  } cases[] = {
+      {"go while a search runs", {"uci", "go infinite", "go depth 2", "wait"}, 2, "bestmove "},
+      {"stop with no search", {"uci", "stop", "?", "isready"}, 0, ""},
+      {"ponderhit with no ponder search", {"uci", "ponderhit", "isready"}, 0, ""},
+      {"mated root", {"uci", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3", "wait"}, 1, "bestmove null"},
+      {"mated root, no stop", {"uci", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go wtime 1000 btime 1000", "wait"}, 1,
+       "bestmove null"},
+      {"stalemated root", {"uci", "position fen 7k/5Q2/5K2/8/8/8/8/8 b - - 0 1", "go depth 3", "wait"}, 1, "bestmove null"},
+      {"searchmoves end at depth", {"uci", "go searchmoves a2a3 h2h3 depth 3", "wait"}, 1, "bestmove "},
+      {"bare go answers after stop", {"uci", "go", "stop"}, 1, "bestmove "},
+      {"depth 0 searches as a bare go", {"uci", "go depth 0", "stop"}, 1, "bestmove "},
+  };
+  for (const auto& c : cases) {
+    auto lines = runScript(c.script);
+    EXPECT_EQ(countLines(lines, "bestmove"), c.bestmoves) << c.name;
+    if (!c.answer.empty()) {
+      EXPECT_TRUE(startsWith(bestmoveOf(lines), c.answer)) << c.name << ": " << bestmoveOf(lines);
+    }
+    if (std::string(c.name) == "stop with no search") {
+      EXPECT_TRUE(containsLine(lines, "readyok"));
+    }
+    if (std::string(c.name) == "searchmoves end at depth") {
+      const std::string best = bestmoveOf(lines);
+      EXPECT_TRUE(startsWith(best, "bestmove a2a3") || startsWith(best, "bestmove h2h3")) << best;
+      EXPECT_TRUE(containsLine(lines, "info multipv 1 depth 3 "));
+      EXPECT_FALSE(containsLine(lines, "info multipv 1 depth 4 "));
+    }
+  }
+}
+
+TEST(Go, InfoLinesHaveTheirFormat) {
+  auto lines = runScript({"uci", "position startpos", "go depth 4", "wait"});
+  int pvLines = 0;
+  for (const auto& line : lines) {
+    if (!startsWith(line, "info multipv")) continue;
+    ++pvLines;
+    int multipv, depth, seldepth, time, nps, hashfull;
+    unsigned long long nodes, tbhits;
+    char scoreKind[8];
+    int score;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "info multipv %d depth %d seldepth %d nodes %llu time %d nps %d hashfull %d tbhits %llu score %7s %d",
+                          &multipv, &depth, &seldepth, &nodes, &time, &nps, &hashfull, &tbhits, scoreKind, &score),
+              10)
+        << line;
+    EXPECT_EQ(multipv, 1);
+    EXPECT_NE(line.find(" pv "), std::string::npos) << line;
+    EXPECT_EQ(line.back(), ' ') << "each PV move is followed by a blank";
+  }
+  EXPECT_GE(pvLines, 3);
+}
+
+TEST(Go, InfiniteAnswersOnlyAfterStop) {
+  // King and queen against king reaches the depth cap within a second.
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("position fen 8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
+  engine.send("go infinite");
+  sleepMs(2000);
+  engine.send("isready");
+  auto lines = engine.readUntil("readyok");
+  EXPECT_TRUE(engine.found()) << "the command loop answers during a search";
+  EXPECT_FALSE(containsLine(lines, "bestmove"));
+  engine.send("stop");
+  lines = engine.readUntil("bestmove", 5000);
+  EXPECT_TRUE(engine.found());
+}
+
+TEST(Go, WaitWithATimeReturnsWithoutStopping) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("go infinite");
+  const auto start = Clock::now();
+  engine.send("wait 200");
+  engine.send("isready");
+  auto lines = engine.readUntil("readyok");
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_GE(waited, 190);
+  EXPECT_FALSE(containsLine(lines, "bestmove"));
+  engine.send("quit");
+  lines = engine.readAll();
+  EXPECT_EQ(countLines(lines, "bestmove"), 1) << "quit stops the search and prints its answer first";
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(Go, PonderWaitsForPonderhit) {
+  EngineProcess engine;
+  handshake(engine);
+  engine.send("setoption name Ponder value true");
+  engine.send("position startpos moves e2e4");
+  engine.send("go ponder wtime 2000 btime 2000");
+  sleepMs(1000);
+  engine.send("isready");
+  auto lines = engine.readUntil("readyok");
+  EXPECT_FALSE(containsLine(lines, "bestmove")) << "a ponder search never answers on its own";
+  engine.send("ponderhit");
+  lines = engine.readUntil("bestmove", 3000);
+  EXPECT_TRUE(engine.found()) << "after ponderhit the clock rules end the search";
+}
+
+TEST(Go, TinyClocksAnswerAtOnce) {
+  for (const char* go : {"go wtime 1 btime 1", "go wtime 0 btime 0", "go wtime -500 btime -500 winc 0"}) {
+    EngineProcess engine;
+    handshake(engine);
+    const auto start = Clock::now();
+    engine.send(go);
+    auto lines = engine.readUntil("bestmove", 3000);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    ASSERT_TRUE(engine.found()) << go;
+    EXPECT_LT(elapsed, 1000) << go;
+    EXPECT_NE(bestmoveOf(lines), "bestmove null") << go;
+  }
+}
+
+TEST(Go, NodeLimitIsExact) {
+  auto lines = runScript({"position startpos", "go nodes 1000", "wait", "go nodes 20000", "wait"});
+  EXPECT_TRUE(containsLine(lines, "time: "));
+  std::vector<unsigned long long> counts;
+  for (const auto& line : lines) {
+    int time;
+    unsigned long long nodes;
+    if (std::sscanf(line.c_str(), "time: %d nodes: %llu", &time, &nodes) == 2) counts.push_back(nodes);
+  }
+  EXPECT_EQ(counts, (std::vector<unsigned long long>{1000, 20000}));
+}
+
+TEST(Go, ConsoleAnswerBlock) {
+  auto lines = runScript({"position startpos", "go depth 3", "wait"});
+  EXPECT_TRUE(containsLine(lines, "bestmove "));
+  EXPECT_TRUE(containsLine(lines, "time: "));
+  EXPECT_TRUE(containsLine(lines, "phash: "));
+  EXPECT_TRUE(containsLine(lines, " 3/")) << "the console table shows depth/seldepth";
+}

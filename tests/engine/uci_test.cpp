@@ -1,0 +1,186 @@
+// The UCI handshake, "position", "setboard" and "setoption", end to end
+// through the binary and, for settings that print nothing, in process.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/game.h"
+#include "engine/commands.h"
+#include "engine/settings.h"
+#include "platform/platform.h"
+#include "search/threads.h"
+#include "support/engine_process.h"
+
+namespace {
+
+// The FEN the board display shows after the script (console mode).
+std::string fenAfter(const std::vector<std::string>& script, std::vector<std::string>* output = nullptr) {
+  std::vector<std::string> input = script;
+  input.push_back("");
+  auto lines = runScript(input);
+  if (output) *output = lines;
+  std::string fen;
+  for (const auto& line : lines)
+    if (startsWith(line, "FEN: ")) fen = line.substr(5);
+  return fen;
+}
+
+const std::string StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0";
+
+}  // namespace
+
+TEST(Uci, IdentityAndOptionList) {
+  auto lines = runScript({"uci", "quit"});
+  auto first = std::find(lines.begin(), lines.end(), "id name Morvane 1.01 64-bit");
+  ASSERT_NE(first, lines.end());
+  int threads = std::min(platform::processorCount(), 16);
+  const std::vector<std::string> expected = {
+      "id name Morvane 1.01 64-bit",
+      "id author Osgrave",
+      "option name Hash type spin default 64 min 16 max 8192",
+      "option name Ponder type check default false",
+      "option name OwnBook type check default true",
+      "option name Book File type string default book.mbk",
+      "option name UCI_Chess960 type check default false",
+      "option name MultiPV type spin default 1 min 1 max 100",
+      "option name Threads type spin default " + std::to_string(threads) + " min 1 max 16",
+      "option name Minimum Split Depth type spin default 6 min 4 max 10",
+      "option name Clear Hash type button",
+      "uciok",
+  };
+  std::vector<std::string> got(first, first + std::min<size_t>(expected.size(), lines.end() - first));
+  EXPECT_EQ(got, expected);
+
+  auto sse = runScript({"uci"}, MORVANE_SSE4_BINARY);
+  EXPECT_TRUE(containsLine(sse, "id name Morvane 1.01 64-bit SSE4"));
+}
+
+TEST(Uci, IsReadyAnswersAndEmptyLinesAreSilent) {
+  auto lines = runScript({"uci", "", "isready", "ISREADY"});
+  EXPECT_EQ(countLines(lines, "readyok"), 2);
+  EXPECT_FALSE(containsLine(lines, "FEN: ")) << "an empty line does nothing in UCI mode";
+}
+
+TEST(Uci, PositionCommands) {
+  const struct {
+    std::vector<std::string> script;
+    std::string fen;
+    std::string message;  // expected output line, if any
+  } cases[] = {
+      {{"position startpos"}, StartFen, ""},
+      {{"position startpos moves"}, StartFen, ""},
+      {{"position startpos moves e2e4 e7e5 g1f3"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 1", ""},
+      {{"position startpos moves e2e4 e2e4 d7d5"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 0",
+       "illegal move e2e4"},
+      {{"position startpos MOVES e2e4"}, StartFen, ""},
+      {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2"}, "8/8/8/8/8/8/K7/7k b - - 1 1", ""},
+      {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves Ka2 Kh2"}, "8/8/8/8/8/8/K6k/8 w - - 2 2", ""},
+      {{"position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1"}, "r3k2r/8/8/8/8/8/8/R4RK1 b kq - 1 1", ""},
+      // The word after "position" is never part of the FEN.
+      {{"position 8/8/8/8/8/8/8/K6k w - - 0 1"}, StartFen, "illegal FEN"},
+      {{"position STARTPOS"}, StartFen, "illegal FEN"},
+      {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", "position fen nonsense"}, "8/8/8/8/8/8/8/K6k w - - 0 0",
+       "illegal FEN"},
+      {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", "position"}, "8/8/8/8/8/8/8/K6k w - - 0 0", ""},
+      {{"setboard 8/8/8/8/8/8/8/K6k w - - 5 9"}, "8/8/8/8/8/8/8/K6k w - - 5 5", ""},
+      {{"position startpos moves e2e4", "setboard bad"}, StartFen, "illegal FEN"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> output;
+    EXPECT_EQ(fenAfter(c.script, &output), c.fen) << c.script.back();
+    if (!c.message.empty()) {
+      EXPECT_TRUE(containsLine(output, c.message)) << c.script.back();
+    }
+  }
+}
+
+TEST(Uci, HashOptionResizesAndReportsOnlyChanges) {
+  auto lines = runScript({"setoption name Hash value 128", "SETOPTION NAME hash VALUE 100", "setoption name Hash value 64",
+                          "setoption name Hash value 5", "setoption name hash value x", "setoption name Clear Hash"});
+  std::vector<std::string> hashLines;
+  for (const auto& line : lines)
+    if (startsWith(line, "Hash table:")) hashLines.push_back(line);
+  const std::vector<std::string> expected = {
+      "Hash table:   4194304 entries of 16 bytes =   64 MB total",  // start-up
+      "Hash table:   8388608 entries of 16 bytes =  128 MB total",
+      "Hash table:   4194304 entries of 16 bytes =   64 MB total",  // 100 rounds down; 64 then changes nothing
+      "Hash table:    524288 entries of 16 bytes =    8 MB total",  // 5 clamps up to 8; "x" reads 0, also 8
+  };
+  EXPECT_EQ(hashLines, expected);
+}
+
+namespace {
+void command(const char* text) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, "%s", text);
+  dispatchCommand(buffer);
+}
+}  // namespace
+
+TEST(Uci, SetOptionValuesAndClamping) {
+  const EngineSettings saved = settings;
+  const struct {
+    const char* line;
+    int EngineSettings::*field;
+    int expected;
+  } numbers[] = {
+      {"setoption name MultiPV value 0", &EngineSettings::multiPv, 1},
+      {"setoption name MultiPV value 500", &EngineSettings::multiPv, 500},
+      {"setoption name MultiPV", &EngineSettings::multiPv, 500},  // no value: nothing changes
+      {"setoption MultiPV value 7", &EngineSettings::multiPv, 500},  // no "name": nothing
+      {"setoption name GaviotaTbCache value 1000", &EngineSettings::tbCacheMegabytes, 256},
+      {"setoption name GaviotaTbCache value 2", &EngineSettings::tbCacheMegabytes, 4},
+      {"setoption name GaviotaTbCompression value CP2", &EngineSettings::tbCompression, 2},
+      {"setoption name GaviotaTbCompression value zip", &EngineSettings::tbCompression, 2},
+      {"setoption name GaviotaTbCompression value uncompressed", &EngineSettings::tbCompression, 0},
+      {"setoption name Tablebase Usage value everywhere", &EngineSettings::tbUsage, 3},
+      {"setoption name Tablebase Usage value sometimes", &EngineSettings::tbUsage, 3},
+      {"setoption name Tablebase Usage value Disable", &EngineSettings::tbUsage, 0},
+      {"setoption name Tablebase   Usage value Only   At  Root", &EngineSettings::tbUsage, 2},
+  };
+  for (const auto& c : numbers) {
+    command(c.line);
+    EXPECT_EQ(settings.*c.field, c.expected) << c.line;
+  }
+
+  settings.tbSettingsChanged = false;
+  command("setoption name Tablebase Usage value Everywhere");
+  EXPECT_FALSE(settings.tbSettingsChanged) << "usage is not a library setting";
+  command("setoption name GaviotaTbCompression value nonsense");
+  EXPECT_TRUE(settings.tbSettingsChanged);
+  command("setoption name GaviotaTbPath value /usr/share  gaviotatb/gtb4");
+  EXPECT_STREQ(settings.tbPath, "/usr/share gaviotatb/gtb4") << "runs of blanks become one";
+
+  const struct {
+    const char* line;
+    bool EngineSettings::*field;
+    bool expected;
+  } flags[] = {
+      {"setoption name Ponder value true", &EngineSettings::ponder, true},
+      {"setoption name Ponder value false", &EngineSettings::ponder, false},
+      {"setoption name OwnBook value TRUE", &EngineSettings::ownBook, true},
+      {"setoption name UCI_Chess960 value true", &EngineSettings::chess960, true},
+      {"setoption name uci_chess960 value yes", &EngineSettings::chess960, false},
+  };
+  for (const auto& c : flags) {
+    command(c.line);
+    EXPECT_EQ(settings.*c.field, c.expected) << c.line;
+  }
+
+  command("setoption name Threads value 0");
+  EXPECT_EQ(threadCount, 1);
+  command("setoption name Threads value 40");
+  EXPECT_EQ(threadCount, 16);
+  command("setoption name Threads value 1");
+  EXPECT_EQ(threadCount, 1);
+  command("setoption name Minimum Split Depth value 12");
+  EXPECT_EQ(splitDepthZeroWindow, 20);
+  command("setoption name Minimum Split Depth value 3");
+  EXPECT_EQ(splitDepthZeroWindow, 8);
+  EXPECT_EQ(splitDepthPV, 6);
+  command("setoption name Minimum Split Depth value 6");
+  settings = saved;
+}
