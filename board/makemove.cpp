@@ -57,7 +57,7 @@ void removeCaptured(Position& p, PlyState& st, PieceCode code, Square square) {
   }
 }
 
-template <int Us>
+template <int Us, bool Prefetch>
 void makeMoveFor(Position& p, Move m, PlyState& st) {
   constexpr int Them = 1 - Us;
   PlyState& prev = *p.state;
@@ -174,7 +174,7 @@ void makeMoveFor(Position& p, Move m, PlyState& st) {
     st.pawnKey ^= pieceKeys[victim][q] ^ d;
   }
 
-  prefetch(st.key);
+  if (Prefetch) prefetch(st.key);
   p.pieces[OccupiedIndex] = p.pieces[White] | p.pieces[Black];
   p.pieces[EmptyIndex] = ~p.pieces[OccupiedIndex];
   p.sideToMove = Them;
@@ -334,8 +334,13 @@ bool isDrawn(const Position& p) {
 }
 
 void makeMove(Position& p, Move m, PlyState& st) {
-  if (p.sideToMove == White) makeMoveFor<White>(p, m, st);
-  else makeMoveFor<Black>(p, m, st);
+  if (p.sideToMove == White) makeMoveFor<White, true>(p, m, st);
+  else makeMoveFor<Black, true>(p, m, st);
+}
+
+void makeMoveWithoutPrefetch(Position& p, Move m, PlyState& st) {
+  if (p.sideToMove == White) makeMoveFor<White, false>(p, m, st);
+  else makeMoveFor<Black, false>(p, m, st);
 }
 
 void unmakeMove(Position& p, Move m) {

@@ -8,6 +8,10 @@
 extern int drawScore[2];
 
 void makeMove(Position& position, Move move, PlyState& newRecord);
+// The same without prefetching the table bucket of the new key, for move-path
+// counting, which never probes the table: a prefetch per node there costs a
+// third of the time, more still when the table's pages miss the TLB.
+void makeMoveWithoutPrefetch(Position& position, Move move, PlyState& newRecord);
 void unmakeMove(Position& position, Move move);
 void makeNullMove(Position& position, PlyState& newRecord);
 void unmakeNullMove(Position& position);

@@ -367,11 +367,23 @@ int generateAll(const Position& p, MoveEntry* list) {
 }
 
 int generateLegal(const Position& p, MoveEntry* list) {
-  int count = generateAll(p, list);
-  bool inCheck = p.state->checkers != 0;
+  const int count = generateAll(p, list);
+  const PlyState& st = *p.state;
   int kept = 0;
-  for (int i = 0; i < count; ++i)
-    if (inCheck ? isLegalInCheck(p, list[i].move) : isLegalNotInCheck(p, list[i].move)) list[kept++] = list[i];
+  if (st.checkers) {
+    for (int i = 0; i < count; ++i)
+      if (isLegalInCheck(p, list[i].move)) list[kept++] = list[i];
+  } else {
+    // Out of check a move that is neither a king move, en passant nor a move
+    // of a pinned piece is legal as generated; only the others need the test.
+    const Bitboard pinned = st.blockers[p.opponent] & p.pieces[p.sideToMove];
+    const PieceCode king = makePiece(KingType, p.sideToMove);
+    for (int i = 0; i < count; ++i) {
+      const Move m = list[i].move;
+      const bool plain = !(pinned & squareBit[moveFrom(m)]) && movePiece(m) != king && !isEnPassant(m);
+      if (plain || isLegalNotInCheck(p, m)) list[kept++] = list[i];
+    }
+  }
   list[kept] = MoveEntry{0, 0};
   return kept;
 }

@@ -213,14 +213,12 @@ Move parseLegalMove(const Position& p, const char* text) {
 
 uint64_t perft(Position& p, int depth) {
   MoveEntry list[MaxMoves];
-  if (depth <= 1) return uint64_t(generateLegal(p, list));
-  generateAll(p, list);
-  const bool inCheck = isInCheck(p);
+  const int count = generateLegal(p, list);
+  if (depth <= 1) return uint64_t(count);
   uint64_t total = 0;
   PlyState record;
   for (MoveEntry* e = list; e->move; ++e) {
-    if (inCheck ? !isLegalInCheck(p, e->move) : !isLegalNotInCheck(p, e->move)) continue;
-    makeMove(p, e->move, record);
+    makeMoveWithoutPrefetch(p, e->move, record);
     computeAttacks(p);
     total += perft(p, depth - 1);
     unmakeMove(p, e->move);
@@ -236,7 +234,7 @@ uint64_t divide(Position& p, int depth) {
   for (MoveEntry* e = list; e->move; ++e) {
     char san[16];
     moveToSan(p, e->move, san);
-    makeMove(p, e->move, record);
+    makeMoveWithoutPrefetch(p, e->move, record);
     computeAttacks(p);
     uint64_t count = depth < 2 ? 1 : perft(p, depth - 1);
     unmakeMove(p, e->move);
