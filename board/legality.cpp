@@ -96,7 +96,9 @@ bool isLegalInCheck(const Position& p, Move m) {
   if (checkers) return false;
   if (st.blockers[p.opponent] & squareBit[from]) return false;
   if (to == first) return true;
-  if (isEnPassant(m)) return p.board[first] == theirPawn;
+  // Taking the checking pawn can still open a diagonal through its square onto
+  // the king (a FEN may set that up even though no game reaches it).
+  if (isEnPassant(m)) return p.board[first] == theirPawn && !enPassantExposesKing(p, m);
   return between[k][first] & squareBit[to];
 }
 

@@ -103,6 +103,10 @@ const LegalityCase legalityCases[] = {
      "en passant exposing the king"},
     {"8/8/8/K2pP3/7r/8/8/7k w - d6 0 1", makeMove(36, 43, WhitePawn, BlackPawn, 0, MoveEnPassant), true, true,
      "en passant with the rook elsewhere"},
+    {"8/8/8/1Pp5/3K4/8/8/7k w - c6 0 1", makeMove(33, 42, WhitePawn, BlackPawn, 0, MoveEnPassant), true, true,
+     "en passant taking the checking pawn"},
+    {"8/b7/8/1Pp5/3K4/8/8/7k w - c6 0 1", makeMove(33, 42, WhitePawn, BlackPawn, 0, MoveEnPassant), true, false,
+     "en passant taking the checking pawn but opening a diagonal"},
     // Pinned pieces.
     {"4k3/8/8/8/1b6/8/3N4/4K3 w - - 0 1", quiet(11, 17, WhiteKnight), true, false, "pinned knight"},
     {"4r1k1/8/8/8/8/4R3/8/4K3 w - - 0 1", quiet(20, 36, WhiteRook), true, true, "pinned rook along its file"},
