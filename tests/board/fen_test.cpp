@@ -33,6 +33,9 @@ const RoundTrip roundTrips[] = {
     {"4k3/8/8/8/8/8/8/K6R w K - 0 1", "4k3/8/8/8/8/8/8/K6R w - - 0 0", 4, 7, 0},
     {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
      "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0", 4, 7, 0},
+    // An en-passant square no double step can have made is not kept.
+    {"4k3/8/8/8/8/8/8/4K3 w - e6 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 0", 4, 7, 0},
+    {"4k3/8/8/4p3/8/8/8/4K3 b - e6 0 1", "4k3/8/8/4p3/8/8/8/4K3 b - - 0 0", 4, 7, 0},
     // The halfmove clock is clamped to 0..99 and starts the key history.
     {"4k3/8/8/8/8/8/8/4K3 w - - 150 80", "4k3/8/8/8/8/8/8/4K3 w - - 99 99", 4, 7, 0},
     {"4k3/8/8/8/8/8/8/4K3 w - - -3 80", "4k3/8/8/8/8/8/8/4K3 w - - 0 0", 4, 7, 0},

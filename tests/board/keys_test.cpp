@@ -200,6 +200,21 @@ TEST(Keys, RepetitionAndFiftyMoveDraws) {
   drawScore[White] = drawScore[Black] = 0;
 }
 
+// A search thread's copy keeps the keys that can still repeat.
+TEST(Keys, CopiedPositionKeepsItsRepetitions) {
+  TestBoard board;
+  ASSERT_TRUE(play(board, {"e2e4", "g8f6", "g1f3", "f6g8"}));
+  TestBoard copy;
+  copyPosition(copy.position, board.position, &copy.records[0]);
+  EXPECT_EQ(copy.position.state, &copy.records[0]);
+  EXPECT_EQ(copy.position.state->previous, copy.position.state);
+  EXPECT_EQ(diffSums(recordSums(copy.position), boardSums(copy.position)), "");
+  EXPECT_EQ(board_checks::diffPlacement(copy.position), "");
+  ASSERT_TRUE(play(copy, {"f3g1"}));
+  EXPECT_TRUE(drawn(copy.position));
+  EXPECT_EQ(board.position.historyCount, 4);  // the original is untouched
+}
+
 TEST(Keys, KeyTableEdgeCases) {
   EXPECT_EQ(castleKeys[0], 0u);
   for (int rights = 1; rights < 16; ++rights) {
