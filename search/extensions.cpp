@@ -38,6 +38,9 @@ MadeMove describe(const SearchThread& t, const SearchStack* ss) {
   return m;
 }
 
+// The phase of the node the move was made from.
+int nodePhase(const SearchThread& t) { return t.position.state->previous->gamePhase; }
+
 }  // namespace
 
 int extensionPV(const SearchThread& t, const SearchStack* ss) {
@@ -48,14 +51,14 @@ int extensionPV(const SearchThread& t, const SearchStack* ss) {
   if (m.capture || m.check) return 1;
   const PlyState& st = *t.position.state;
   const int them = t.position.sideToMove;
-  if (st.kingThreat[them] > ss->threat[them] || (ss->inCheck && st.gamePhase >= 72)) return 1;
+  if (st.kingThreat[them] > ss->threat[them] || (ss->inCheck && st.previous->gamePhase >= 72)) return 1;
   return 0;
 }
 
 int extensionCut(const SearchThread& t, const SearchStack* ss) {
   const MadeMove m = describe(t, ss);
   if (m.lastPiece || m.check) return 1;
-  if (ss->inCheck) return t.position.state->gamePhase >= 72 ? 1 : 0;
+  if (ss->inCheck) return nodePhase(t) >= 72 ? 1 : 0;
   const bool hashMove = m.move == ss->hashMove;
   if (m.passedRank >= (hashMove ? 3 : 5)) return 1;
   const Move previous = ss[-1].move;
@@ -66,7 +69,7 @@ int extensionCut(const SearchThread& t, const SearchStack* ss) {
 int extensionAll(const SearchThread& t, const SearchStack* ss) {
   const MadeMove m = describe(t, ss);
   if (m.lastPiece || m.check) return 1;
-  if (ss->inCheck) return t.position.state->gamePhase >= 72 ? 1 : 0;
+  if (ss->inCheck) return nodePhase(t) >= 72 ? 1 : 0;
   return m.passedRank >= 5 ? 1 : 0;
 }
 

@@ -87,6 +87,7 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   if (hashMove && depth >= 16 && firstExt < 2 && isPseudoLegal(pos, hashMove) &&
       (inCheck ? isLegalInCheck(pos, hashMove) : isLegalNotInCheck(pos, hashMove))) {
     if (hashDepth < depth - 12) {
+      ss->move = hashMove;
       PlyState& child = makeAndEvaluate(t, hashMove, alpha - 768, beta + 768);
       hashValue = isTerminal(child) ? -child.eval : -searchPV(t, ss + 1, depth - 10, -beta, -alpha);
       unmakeMove(pos, hashMove);

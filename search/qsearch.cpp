@@ -202,6 +202,7 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   int best = standPat;
 
   auto searchCapture = [&](Move move) -> int {
+    ss->move = move;
     PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
     int score;
     if (isTerminal(child)) score = -child.eval;
@@ -254,6 +255,7 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
       if (move == hashMove || !passesScreen(pos, move)) continue;
       if (avoidReversal && isQuiet(move) && reverses(move, previous)) continue;
       if (!isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
+      ss->move = move;
       PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
       int score;
       if (isTerminal(child)) score = -child.eval;
@@ -261,13 +263,11 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
       else score = -qsearch(t, ss + 1, qdepth - 1, 1 - beta);
       unmakeMove(pos, move);
       if (stopped(t)) return 0;
-      if (score > best) {
-        best = score;
-        if (score >= beta) {
-          storeKiller(ss, move);
-          storeLower(st.key, 1, score, ply, move);
-          return score;
-        }
+      // A check that fails low leaves the fail-soft value to the captures.
+      if (score >= beta) {
+        storeKiller(ss, move);
+        storeLower(st.key, 1, score, ply, move);
+        return score;
       }
     }
   }

@@ -269,7 +269,6 @@ Move iterativeDeepening() {
   ctx.bestMove = ctx.ponderMove = 0;
   ctx.elapsed = 0;
   ctx.easyMove = 0;
-  ctx.previousScore = 0;
   ctx.failingHighMove = 0;
   ctx.failHighCount = 0;
   for (int i = 0; i < threadCount; ++i) clearEvalStatistics(searchThreads[i].eval);

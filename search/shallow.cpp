@@ -134,7 +134,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
     } else {
       int childDepth;
       bool childNull;
-      const bool deep = inCheck && child.gamePhase >= 72;
+      const bool deep = inCheck && st.gamePhase >= 72;
       if (child.checkers) {
         childDepth = deep ? depth : depth - 1;
         childNull = false;
