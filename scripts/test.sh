@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Morvane and runs every test: a release build (full perft suites, end-to-end
-# tests against both executables) and a sanitizer build (AddressSanitizer and
-# UndefinedBehaviorSanitizer). Installs the build and test tools when missing.
+# tests against both executables), a sanitizer build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and a ThreadSanitizer build of the same tests, which
+# drive the engine thread with go, stop, ponderhit and quit sequences. Installs the
+# build and test tools when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,4 +32,7 @@ run_suite build/release -DCMAKE_BUILD_TYPE=Release
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=address -DMORVANE_BENCH=OFF
+echo "== ThreadSanitizer build"
+TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+  run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=thread -DMORVANE_BENCH=OFF
 echo "== all tests passed"
