@@ -1,5 +1,6 @@
 #include "support/engine_process.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -140,6 +141,8 @@ std::vector<std::string> runScript(const std::vector<std::string>& input, const 
   for (const auto& line : input) engine.send(line);
   engine.closeInput();
   auto lines = engine.readAll(60000);
-  engine.waitExit(10000);
+  // A sanitizer report ends the engine with a failing status.
+  const int status = engine.waitExit(10000);
+  if (status != 0) ADD_FAILURE() << "engine exited with status " << status;
   return lines;
 }
