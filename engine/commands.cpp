@@ -7,13 +7,14 @@
 
 #include "board/game.h"
 #include "board/notation.h"
+#include "engine/control.h"
 #include "engine/handlers.h"
 #include "platform/platform.h"
 
 char lineBuffer[4096];
 char programDirectory[256];
 bool quitRequested = false;
-bool uciMode = false;
+std::atomic<bool> uciMode{false};
 
 char* TokenCursor::next() {
   if (position >= length) return text + length;
@@ -75,14 +76,28 @@ const CommandEntry commandTable[] = {
     {"", nullptr},
 };
 
+namespace {
+
+// Commands meant for the time a search runs. Every other command changes or
+// reads the game position or the tables the search uses, so a search still
+// running is stopped first (its answer is printed).
+bool runsDuringSearch(CommandHandler handler) {
+  return handler == handleQuit || handler == handleUci || handler == handleGo || handler == handleStop ||
+         handler == handleIsReady || handler == handlePonderHit || handler == handleWait;
+}
+
+}  // namespace
+
 void dispatchCommand(char* text) {
   TokenCursor cursor = makeCursor(text, ' ');
   const char* word = cursor.next();
   for (const CommandEntry* entry = commandTable; entry->handler; ++entry)
     if (equalsIgnoringCase(word, entry->name)) {
+      if (!runsDuringSearch(entry->handler)) stopSearch();
       entry->handler(cursor);
       return;
     }
+  stopSearch();
   if (Move move = parseLegalMove(game.position, word)) {
     applyGameMove(game, move);
     return;

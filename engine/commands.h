@@ -2,6 +2,7 @@
 // reads its arguments with, and the table that maps command words to handlers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct TokenCursor {
@@ -28,7 +29,7 @@ extern const CommandEntry commandTable[];
 extern char lineBuffer[4096];
 extern char programDirectory[256];
 extern bool quitRequested;
-extern bool uciMode;
+extern std::atomic<bool> uciMode;  // read by the engine thread when it reports
 
 void executeLine();
 void dispatchCommand(char* text);

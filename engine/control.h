@@ -23,6 +23,8 @@ struct EngineControl {
   std::atomic<bool> idle{true};
   bool rootMovesGiven = false;
   std::atomic<int64_t> splitCount{0};
+  // The iterations are over and the answer waits for "ponderhit" or "stop".
+  std::atomic<bool> holding{false};
 };
 
 // Orders for the engine thread.

@@ -8,6 +8,7 @@
 #include "engine/commands.h"
 #include "engine/control.h"
 #include "engine/handlers.h"
+#include "engine/random.h"
 #include "engine/report.h"
 #include "engine/settings.h"
 #include "engine/timeman.h"
@@ -39,7 +40,8 @@ int givenRootMoveCount = 0;
 void think() {
   engineControl.idle.store(false);
   workingLimits = searchLimits;
-  pondering.store(engineCommand.load() == CommandPonder);
+  // "pondering" was set when the search was ordered: a "ponderhit" that came
+  // before this point has already cleared it.
   if (!engineControl.rootMovesGiven) initRootMoves(game.position, nullptr, 0);
   allocateTime();
   for (int i = 0; i < threadCount; ++i) {
@@ -52,11 +54,13 @@ void think() {
   engineControl.splitCount.store(0);
   iterativeDeepening();
   stopRequested.store(false);
-  engineControl.idle.store(true);
+  // Idle only once the answer is out, so that "stop" returns after it.
   printAnswer();
+  engineControl.idle.store(true);
 }
 
 void engineLoop(void*) {
+  seedRandom(engineRandom, uint32_t(currentTimeMs()));
   for (;;) {
     stopRequested.store(false);
     platform::signalEvent(idleEvent);
@@ -80,6 +84,24 @@ void waitForIdle(int milliseconds) {
   platform::signalEvent(idleEvent);
 }
 
+namespace {
+
+// "wait" also returns when the search holds its answer for "stop" or
+// "ponderhit": the command loop must stay free to read them.
+void waitForAnswerOrHold(int milliseconds) {
+  const int64_t end = milliseconds < 0 ? 0 : currentTimeMs() + milliseconds;
+  for (;;) {
+    if (platform::waitEventFor(idleEvent, 20)) {
+      platform::signalEvent(idleEvent);
+      return;
+    }
+    if (engineControl.holding.load()) return;
+    if (milliseconds >= 0 && currentTimeMs() >= end) return;
+  }
+}
+
+}  // namespace
+
 void stopSearch() {
   if (engineControl.idle.load()) return;
   raiseStop();
@@ -88,12 +110,15 @@ void stopSearch() {
 
 void signalEngine(int command) {
   if (command == CommandPonderHit) {
-    engineCommand.store(CommandPonderHit);
+    // The pending order (search or ponder) stays: the engine thread may not
+    // have read it yet.
     pondering.store(false);
     return;
   }
   if (!engineControl.idle.load()) stopSearch();
   platform::waitEvent(idleEvent);
+  // A stop raised while the previous search was ending belongs to that search.
+  stopRequested.store(false);
   engineControl.idle.store(false);
   engineCommand.store(command);
   pondering.store(command == CommandPonder);
@@ -206,7 +231,7 @@ void handlePonderHit(TokenCursor&) {
 
 void handleWait(TokenCursor& cursor) {
   const int milliseconds = cursor.atEnd() ? 0 : readInteger(cursor.next());
-  waitForIdle(milliseconds > 0 ? milliseconds : -1);
+  waitForAnswerOrHold(milliseconds > 0 ? milliseconds : -1);
 }
 
 void handleQuit(TokenCursor&) {

@@ -11,6 +11,7 @@
 #include "engine/control.h"
 #include "engine/report.h"
 #include "engine/handlers.h"
+#include "engine/random.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "platform/platform.h"
@@ -68,7 +69,8 @@ void joinArguments(int count, char** arguments) {
 }
 
 bool readLine() {
-  if (!std::fgets(lineBuffer, sizeof lineBuffer, stdin)) return false;
+  // At most 4095 bytes with the terminator: a longer line arrives in pieces.
+  if (!std::fgets(lineBuffer, sizeof lineBuffer - 1, stdin)) return false;
   size_t length = std::strlen(lineBuffer);
   if (length && lineBuffer[length - 1] == '\n') lineBuffer[--length] = 0;
   if (length && lineBuffer[length - 1] == '\r') lineBuffer[--length] = 0;
@@ -83,6 +85,7 @@ void startUp(int argumentCount, char** arguments) {
   std::printf("by %s\n\n", AuthorName);
   fillProgramDirectory(argumentCount > 0 ? arguments[0] : "");
   initTables();
+  seedRandom(mainRandom, uint32_t(currentTimeMs()));
   joinArguments(argumentCount, arguments);
 }
 

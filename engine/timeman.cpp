@@ -24,20 +24,23 @@ int maskBelow(int64_t n) {
 }
 
 namespace {
-int min(int a, int b) { return a < b ? a : b; }
+// The budget is integer arithmetic truncating toward zero; it is done in 64
+// bits so that absurd clock values cannot overflow, then kept in 32.
+int64_t min(int64_t a, int64_t b) { return a < b ? a : b; }
+int clamp32(int64_t v) { return v > 2147483647 ? 2147483647 : v < -2147483647 ? -2147483647 : int(v); }
 }  // namespace
 
 void allocateTime() {
   const SearchLimits& limits = workingLimits;
   const int side = game.position.sideToMove;
-  int target = 0, maximum = 0;
+  int64_t target = 0, maximum = 0;
   if (limits.depthLimit || limits.nodeLimit) {
     target = maximum = 0;
   } else if (limits.moveTime) {
     target = maximum = limits.moveTime;
   } else if (!limits.fixedLimit) {
-    const int t = limits.time[side], i = limits.increment[side];
-    int n = limits.movesToGo;
+    const int64_t t = limits.time[side], i = limits.increment[side];
+    int64_t n = limits.movesToGo;
     if (n == 0 || n > 32) n = 32;
     target = t / n + i;
     if (settings.ponder) target = min(target * 5 / 4, t - 100);
@@ -48,10 +51,10 @@ void allocateTime() {
       maximum = target;
     }
   }
-  timeBudget.maximumTime = maximum;
-  timeBudget.targetTime = target;
-  timeBudget.extendedTime = min(target * 125 / 100, maximum);
-  timeBudget.earlyStopTime = settings.ponder ? target * 33 / 100 : target * 25 / 100;
+  timeBudget.maximumTime = clamp32(maximum);
+  timeBudget.targetTime = clamp32(target);
+  timeBudget.extendedTime = clamp32(min(target * 125 / 100, maximum));
+  timeBudget.earlyStopTime = clamp32(settings.ponder ? target * 33 / 100 : target * 25 / 100);
 }
 
 Move startOfSearch() {
@@ -66,7 +69,7 @@ Move startOfSearch() {
     }
   }
   if (searchesSinceReset < 2 && !workingLimits.fixedLimit && timeBudget.maximumTime > 2 * timeBudget.extendedTime)
-    timeBudget.targetTime += timeBudget.targetTime / 2;
+    timeBudget.targetTime = clamp32(int64_t(timeBudget.targetTime) + timeBudget.targetTime / 2);
   newSearch();
   const SearchLimits& limits = workingLimits;
   if (limits.nodeLimit >= 1 && limits.nodeLimit < 30000) {

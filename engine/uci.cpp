@@ -109,7 +109,6 @@ void handlePosition(TokenCursor& cursor) {
   if (std::strcmp(word, "moves")) return;
   while (!cursor.atEnd()) {
     const char* text = cursor.next();
-    if (!*text) continue;
     Move move = parseLegalMove(game.position, text);
     if (!move) {
       std::printf("illegal move %s\n", text);
@@ -121,6 +120,7 @@ void handlePosition(TokenCursor& cursor) {
 
 void handleSetBoard(TokenCursor& cursor) {
   resetForNewGame();
+  applyPendingTablebaseSettings();
   char fen[256] = "";
   for (int i = 0; i < 5 && !cursor.atEnd(); ++i) appendWord(fen, sizeof fen, cursor.next(), 250);
   setGameFromFen(fen);
@@ -155,7 +155,6 @@ void handleSetOption(TokenCursor& cursor) {
     if (*part) appendWord(value, sizeof value, part, sizeof value);
   }
   trimTrailingBlank(value);
-  if (!value[0]) return;
   const int number = readInteger(value);
 
   if (equalsIgnoringCase(name, "Hash")) {
@@ -169,7 +168,7 @@ void handleSetOption(TokenCursor& cursor) {
   } else if (equalsIgnoringCase(name, "Threads")) {
     setThreadCount(number);
   } else if (equalsIgnoringCase(name, "UCI_Chess960")) {
-    settings.chess960 = equalsIgnoringCase(value, "true");
+    settings.chess960 = std::strcmp(value, "true") == 0;
   } else if (equalsIgnoringCase(name, "Minimum Split Depth")) {
     setMinSplitDepth(number);
   } else if (equalsIgnoringCase(name, "GaviotaTbPath")) {
@@ -188,7 +187,7 @@ void handleSetOption(TokenCursor& cursor) {
     else if (equalsIgnoringCase(value, "Only At Root")) settings.tbUsage = 2;
     else if (equalsIgnoringCase(value, "Everywhere")) settings.tbUsage = 3;
   } else if (equalsIgnoringCase(name, "Ponder")) {
-    settings.ponder = equalsIgnoringCase(value, "true");
+    settings.ponder = std::strcmp(value, "true") == 0;
   }
 }
 

@@ -62,9 +62,14 @@ void updateElapsed() { searchContext.elapsed = currentTimeMs() - searchContext.s
 // The end of a search: a ponder search answers only after "ponderhit" or
 // "stop", an infinite one only after "stop", whatever ended the iterations.
 void waitWhilePondering(SearchThread& t) {
-  while ((pondering.load(std::memory_order_relaxed) || workingLimits.infinite) && !stopped(t) &&
-         !stopRequested.load(std::memory_order_relaxed))
-    platform::sleepMs(1);
+  auto held = [&] {
+    return (pondering.load(std::memory_order_relaxed) || workingLimits.infinite) && !stopped(t) &&
+           !stopRequested.load(std::memory_order_relaxed);
+  };
+  if (!held()) return;
+  engineControl.holding.store(true);
+  while (held()) platform::sleepMs(1);
+  engineControl.holding.store(false);
 }
 
 bool allowTablebasePv(const RootMove& rm, int score) {

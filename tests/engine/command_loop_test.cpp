@@ -89,10 +89,12 @@ TEST(CommandLoop, PerftAndDivide) {
 }
 
 TEST(CommandLoop, LongLineArrivesInPieces) {
-  // A line longer than one read: a 4095-byte piece, then the rest as a line of its own.
-  std::string second = std::string(4095, 'a') + "perft 1";
-  auto lines = runSession({second});
-  EXPECT_TRUE(contains(lines, "invalid move or command: " + std::string(4095, 'a')));
+  // A read takes at most 4094 characters: a longer line is cut into pieces,
+  // each executed as a line of its own.
+  std::string second = std::string(4094, 'a') + "perft 1";
+  auto lines = runSession({second, std::string(4086, ' ') + "perft 2"});
+  EXPECT_TRUE(contains(lines, "invalid move or command: " + std::string(4094, 'a')));
+  EXPECT_TRUE(contains(lines, "400 nodes in ")) << "a line of 4093 characters is read whole";
   EXPECT_TRUE(contains(lines, "20 nodes in ")) << "the rest of the line is a line of its own";
 }
 

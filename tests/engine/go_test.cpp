@@ -67,6 +67,34 @@ TEST(Go, CommandScripts) {
   }
 }
 
+TEST(Go, CommandsDuringASearch) {
+  const struct {
+    const char* name;
+    std::vector<std::string> script;
+    std::string expected;  // a line the output must hold
+    int bestmoves;
+  } cases[] = {
+      // A ponderhit that overtakes the start of the ponder search must not
+      // lose the search, nor leave a stale stop for the next one.
+      {"ponderhit at once", {"uci", "go ponder wtime 1000 btime 1000#ponderhit", "wait", "go depth 6", "wait"},
+       "info multipv 1 depth 6 ", 2},
+      // An infinite search that has finished its iterations holds its answer; wait returns.
+      {"wait on a held answer", {"uci", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go infinite", "wait", "stop"},
+       "bestmove d1d8", 1},
+      // Commands that change the game or the tables stop the search first.
+      {"hash during a search", {"uci", "go infinite", "setoption name Hash value 256", "go depth 4", "wait"},
+       "Hash table:  16777216 entries of 16 bytes =  256 MB total", 2},
+      {"perft during a search", {"go infinite", "perft 4"}, "197281 nodes in ", 1},
+      {"position during a search", {"uci", "go infinite", "position startpos moves e2e4", "go depth 3", "wait"},
+       "bestmove ", 2},
+  };
+  for (const auto& c : cases) {
+    auto lines = runScript(c.script);
+    EXPECT_TRUE(containsLine(lines, c.expected)) << c.name;
+    EXPECT_EQ(countLines(lines, "bestmove"), c.bestmoves) << c.name;
+  }
+}
+
 TEST(Go, InfoLinesHaveTheirFormat) {
   auto lines = runScript({"uci", "position startpos", "go depth 4", "wait"});
   int pvLines = 0;
