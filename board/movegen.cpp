@@ -389,6 +389,7 @@ int generateLegal(const Position& p, MoveEntry* list) {
 }
 
 void sortMoves(MoveEntry* list) {
+  if (!list[0].move) return;  // an empty list: what lies past its end is not ours
   for (int i = 1; list[i].move; ++i) {
     MoveEntry entry = list[i];
     uint64_t value = entryValue(entry);

@@ -71,22 +71,36 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
   promoteHashMove(list, count, hashMove);
   Move bestMove = 0;
 
-  auto searchMove = [&](Move move, bool& cutoff) -> bool {
+  // Searches one move; false when the node is done (a stop or a fail high).
+  // Quiet moves that fail high become killers; a quiet move with a recorded
+  // gain is searched only when its static value already reaches alpha.
+  enum MoveKind { Capture, Check, Gaining };
+  auto searchMove = [&](Move move, MoveKind kind) {
     ss->move = move;
     PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
     int score;
-    if (isTerminal(child)) score = -child.eval;
-    else if (child.checkers) score = -qsearchPVEvasions(t, ss + 1, qdepth - 1, -beta, -a);
-    else score = -qsearchPV(t, ss + 1, qdepth - 1, -beta, -a);
+    if (isTerminal(child)) {
+      score = -child.eval;
+    } else if (kind == Gaining && -child.eval < a) {
+      unmakeMove(pos, move);
+      return true;
+    } else if (child.checkers) {
+      score = -qsearchPVEvasions(t, ss + 1, qdepth - 1, -beta, -a);
+    } else {
+      score = -qsearchPV(t, ss + 1, qdepth - 1, -beta, -a);
+    }
     unmakeMove(pos, move);
-    if (stopped(t)) return false;
+    if (stopped(t)) {
+      best = 0;
+      return false;
+    }
     if (score > best) {
       best = score;
       if (score > a) {
         if (score >= beta) {
+          if (kind != Capture) storeKiller(ss, move);
           storeLower(st.key, 1, score, ply, move);
-          cutoff = true;
-          return true;
+              return false;
         }
         a = score;
         bestMove = move;
@@ -95,7 +109,6 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
     return true;
   };
 
-  bool cutoff = false;
   for (int i = 0; i < count; ++i) {
     Move move = selectBest(list, i, count)->move;
     if (!passesScreen(pos, move)) continue;
@@ -104,14 +117,11 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
       deferred[deferredCount++] = {move, 0};
       continue;
     }
-    if (!searchMove(move, cutoff)) return 0;
-    if (cutoff) return best;
+    if (!searchMove(move, Capture)) return best;
   }
   if (qdepth > 0)
-    for (int i = 0; i < deferredCount; ++i) {
-      if (!searchMove(deferred[i].move, cutoff)) return 0;
-      if (cutoff) return best;
-    }
+    for (int i = 0; i < deferredCount; ++i)
+      if (!searchMove(deferred[i].move, Capture)) return best;
 
   if (qdepth >= -2 && standPat + (30 << (qdepth + 5)) + 256 >= a) {
     MoveEntry* end = generateQuietChecks(pos, list, targets);
@@ -119,26 +129,7 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
       const Move move = e->move;
       if (!isLegalNotInCheck(pos, move)) continue;
       if (!isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
-      ss->move = move;
-      PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
-      int score;
-      if (isTerminal(child)) score = -child.eval;
-      else if (child.checkers) score = -qsearchPVEvasions(t, ss + 1, qdepth - 1, -beta, -a);
-      else score = -qsearchPV(t, ss + 1, qdepth - 1, -beta, -a);
-      unmakeMove(pos, move);
-      if (stopped(t)) return 0;
-      if (score > best) {
-        best = score;
-        if (score > a) {
-          if (score >= beta) {
-            storeKiller(ss, move);
-            storeLower(st.key, 1, score, ply, move);
-            return score;
-          }
-          a = score;
-          bestMove = move;
-        }
-      }
+      if (!searchMove(move, Check)) return best;
     }
   }
 
@@ -148,31 +139,7 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
     for (MoveEntry* e = list; e < end; ++e) {
       const Move move = e->move;
       if (!isLegalNotInCheck(pos, move) || givesCheck(pos, move)) continue;
-      ss->move = move;
-      PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
-      int score;
-      if (isTerminal(child)) {
-        score = -child.eval;
-      } else if (-child.eval < a) {
-        unmakeMove(pos, move);
-        continue;
-      } else {
-        score = -qsearchPV(t, ss + 1, qdepth - 1, -beta, -a);
-      }
-      unmakeMove(pos, move);
-      if (stopped(t)) return 0;
-      if (score > best) {
-        best = score;
-        if (score > a) {
-          if (score >= beta) {
-            storeKiller(ss, move);
-            storeLower(st.key, 1, score, ply, move);
-            return score;
-          }
-          a = score;
-          bestMove = move;
-        }
-      }
+      if (!searchMove(move, Gaining)) return best;
     }
   }
 
