@@ -159,6 +159,9 @@ void shutdownEngine() {
 }
 
 void handleGo(TokenCursor& cursor) {
+  // A running search ends first: in console mode its output plays moves on
+  // the game position, which "searchmoves" is read against.
+  stopSearch();
   applyPendingTablebaseSettings();
   SearchLimits limits;
   bool ponder = false;
