@@ -58,6 +58,7 @@ TEST(CommandLoop, BannerBoardAndInvalidWords) {
   EXPECT_TRUE(contains(lines, "Hashkey: "));
   EXPECT_TRUE(contains(lines, "Pawnkey: "));
   EXPECT_TRUE(contains(lines, "Mtrlkey: "));
+  for (const auto& line : lines) EXPECT_EQ(line.find('\033'), std::string::npos) << "no console codes into a pipe";
   EXPECT_TRUE(contains(lines, "invalid move or command: xyzzy"));
   EXPECT_EQ(count(lines, "invalid move or command: "), 2) << "a blank line is an empty word";
   EXPECT_FALSE(contains(lines, "20 nodes")) << "nothing runs after quit";
