@@ -41,6 +41,14 @@ int generateKeyedEvasions(const Position& p, MoveEntry* list, Bitboard targets, 
   return count;
 }
 
+// The end of an open-window node: exact when a move raised alpha.
+int finishOpenWindow(const PlyState& st, SearchStack* ss, int ply, int best, Move bestMove) {
+  if (bestMove) storeExact(st.key, 1, best, ply, bestMove);
+  else storeUpper(st.key, 1, best, ply);
+  ss->move = bestMove;
+  return best;
+}
+
 // Deepest plies: no further moves, the static value stands.
 inline int horizonValue(const PlyState& st) { return st.eval + (st.checkers ? 0 : st.tempo); }
 
@@ -143,10 +151,7 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
     }
   }
 
-  if (bestMove) storeExact(st.key, 1, best, ply, bestMove);
-  else storeUpper(st.key, 1, best, ply);
-  ss->move = bestMove;
-  return best;
+  return finishOpenWindow(st, ss, ply, best, bestMove);
 }
 
 int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
@@ -289,10 +294,7 @@ int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, i
       }
     }
   }
-  if (bestMove) storeExact(st.key, 1, best, ply, bestMove);
-  else storeUpper(st.key, 1, best, ply);
-  ss->move = bestMove;
-  return best;
+  return finishOpenWindow(st, ss, ply, best, bestMove);
 }
 
 int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
