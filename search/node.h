@@ -27,6 +27,16 @@ inline PlyState& makeAndEvaluate(SearchThread& t, Move move, int alpha, int beta
   return child;
 }
 
+// Node preparation of the deep and shallow searches: the entry's moves and
+// reduction cleared, the threat levels copied, the killers two plies on cleared.
+inline void prepareNode(const PlyState& st, SearchStack* ss) {
+  ss->move = ss->hashMove = 0;
+  ss->reduction = 0;
+  ss->threat[0] = st.kingThreat[0];
+  ss->threat[1] = st.kingThreat[1];
+  ss[2].killer1 = ss[2].killer2 = ss[2].mateKiller = 0;
+}
+
 inline int sideBit(const Position& p) { return p.sideToMove == White ? 1 : 2; }
 
 // The move exactly reverses `previous` (same piece, squares swapped).

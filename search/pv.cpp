@@ -13,11 +13,7 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   const int ply = pos.ply;
 
   // 1. Node preparation.
-  ss->move = ss->hashMove = 0;
-  ss->reduction = 0;
-  ss->threat[0] = st.kingThreat[0];
-  ss->threat[1] = st.kingThreat[1];
-  ss[2].killer1 = ss[2].killer2 = ss[2].mateKiller = 0;
+  prepareNode(st, ss);
 
   // 2.-3. The horizon, with one extra ply for a new threat against the side to move.
   if (depth < 2) {

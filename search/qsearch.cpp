@@ -49,6 +49,20 @@ int finishOpenWindow(const PlyState& st, SearchStack* ss, int ply, int best, Mov
   return best;
 }
 
+// The value of the child just made and evaluated, from the node's view: final,
+// or searched by the routine for its check state, one quiescence ply on.
+int openChildScore(SearchThread& t, SearchStack* ss, const PlyState& child, int qdepth, int alpha, int beta) {
+  if (isTerminal(child)) return -child.eval;
+  if (child.checkers) return -qsearchPVEvasions(t, ss + 1, qdepth, -beta, -alpha);
+  return -qsearchPV(t, ss + 1, qdepth, -beta, -alpha);
+}
+
+int zeroChildScore(SearchThread& t, SearchStack* ss, const PlyState& child, int qdepth, int beta) {
+  if (isTerminal(child)) return -child.eval;
+  if (child.checkers) return -qsearchEvasions(t, ss + 1, qdepth, 1 - beta);
+  return -qsearch(t, ss + 1, qdepth, 1 - beta);
+}
+
 // Deepest plies: no further moves, the static value stands.
 inline int horizonValue(const PlyState& st) { return st.eval + (st.checkers ? 0 : st.tempo); }
 
@@ -86,17 +100,11 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
   auto searchMove = [&](Move move, MoveKind kind) {
     ss->move = move;
     PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
-    int score;
-    if (isTerminal(child)) {
-      score = -child.eval;
-    } else if (kind == Gaining && -child.eval < a) {
+    if (kind == Gaining && !isTerminal(child) && -child.eval < a) {
       unmakeMove(pos, move);
       return true;
-    } else if (child.checkers) {
-      score = -qsearchPVEvasions(t, ss + 1, qdepth - 1, -beta, -a);
-    } else {
-      score = -qsearchPV(t, ss + 1, qdepth - 1, -beta, -a);
     }
+    const int score = openChildScore(t, ss, child, qdepth - 1, a, beta);
     unmakeMove(pos, move);
     if (stopped(t)) {
       best = 0;
@@ -175,11 +183,7 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
 
   auto searchCapture = [&](Move move) -> int {
     ss->move = move;
-    PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
-    int score;
-    if (isTerminal(child)) score = -child.eval;
-    else if (child.checkers) score = -qsearchEvasions(t, ss + 1, qdepth - 1, 1 - beta);
-    else score = -qsearch(t, ss + 1, qdepth - 1, 1 - beta);
+    const int score = zeroChildScore(t, ss, makeAndEvaluate(t, move, beta - 384, beta + 384), qdepth - 1, beta);
     unmakeMove(pos, move);
     return score;
   };
@@ -227,13 +231,7 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
       if (move == hashMove || !passesScreen(pos, move)) continue;
       if (avoidReversal && isQuiet(move) && reverses(move, previous)) continue;
       if (!isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
-      ss->move = move;
-      PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
-      int score;
-      if (isTerminal(child)) score = -child.eval;
-      else if (child.checkers) score = -qsearchEvasions(t, ss + 1, qdepth - 1, 1 - beta);
-      else score = -qsearch(t, ss + 1, qdepth - 1, 1 - beta);
-      unmakeMove(pos, move);
+      const int score = searchCapture(move);
       if (stopped(t)) return 0;
       // A check that fails low leaves the fail-soft value to the captures.
       if (score >= beta) {
@@ -275,11 +273,7 @@ int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, i
   for (int i = 0; i < count; ++i) {
     const Move move = selectBest(list, i, count)->move;
     ss->move = move;
-    PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
-    int score;
-    if (isTerminal(child)) score = -child.eval;
-    else if (child.checkers) score = -qsearchPVEvasions(t, ss + 1, childDepth, -beta, -a);
-    else score = -qsearchPV(t, ss + 1, childDepth, -beta, -a);
+    const int score = openChildScore(t, ss, makeAndEvaluate(t, move, a - 384, beta + 384), childDepth, a, beta);
     unmakeMove(pos, move);
     if (stopped(t)) return 0;
     if (score > best) {
@@ -343,11 +337,7 @@ int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
         continue;
       }
     }
-    PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
-    int score;
-    if (isTerminal(child)) score = -child.eval;
-    else if (child.checkers) score = -qsearchEvasions(t, ss + 1, childDepth, 1 - beta);
-    else score = -qsearch(t, ss + 1, childDepth, 1 - beta);
+    const int score = zeroChildScore(t, ss, makeAndEvaluate(t, move, beta - 384, beta + 384), childDepth, beta);
     unmakeMove(pos, move);
     if (stopped(t)) return 0;
     if (score > best) {

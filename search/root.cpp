@@ -83,11 +83,7 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
   SearchContext& ctx = searchContext;
   RootMoveList& list = rootMoves;
   const PlyState& st = *pos.state;
-  ss->move = ss->hashMove = 0;
-  ss->reduction = 0;
-  ss->threat[0] = st.kingThreat[0];
-  ss->threat[1] = st.kingThreat[1];
-  ss[2].killer1 = ss[2].killer2 = ss[2].mateKiller = 0;
+  prepareNode(st, ss);
   ss->inCheck = st.checkers != 0;
   if (list.current >= list.count) return list.rootBest;
   const int start = list.current;

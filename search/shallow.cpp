@@ -30,11 +30,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   }
 
   // 2. Stack entry.
-  ss->move = ss->hashMove = 0;
-  ss->reduction = 0;
-  ss->threat[0] = st.kingThreat[0];
-  ss->threat[1] = st.kingThreat[1];
-  ss[2].killer1 = ss[2].killer2 = ss[2].mateKiller = 0;
+  prepareNode(st, ss);
   const int ply = pos.ply;
   if (ply > t.selDepth.load(std::memory_order_relaxed)) t.selDepth.store(ply, std::memory_order_relaxed);
 

@@ -12,14 +12,6 @@
 
 namespace {
 
-void prepareNode(const PlyState& st, SearchStack* ss) {
-  ss->move = ss->hashMove = 0;
-  ss->reduction = 0;
-  ss->threat[0] = st.kingThreat[0];
-  ss->threat[1] = st.kingThreat[1];
-  ss[2].killer1 = ss[2].killer2 = ss[2].mateKiller = 0;
-}
-
 template <bool Cut>
 int childSearch(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed) {
   // Children of cut nodes are all nodes and the other way round.
