@@ -4,6 +4,8 @@
 // or evaluation decisions changes it, and nothing else may.
 //
 // Usage: morvane-bench [engine binary] [depth] [positions file]
+// The default depth is the one the signature in tests/data/bench_signature.txt
+// was recorded at. The command script goes to a temporary file under TMPDIR.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,9 +20,20 @@
 #define MORVANE_BENCH_POSITIONS "bench.epd"
 #endif
 
+namespace {
+
+constexpr int DefaultDepth = 10;
+
+std::string temporaryDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::string binary = argc > 1 ? argv[1] : MORVANE_BINARY;
-  const int depth = argc > 2 ? std::atoi(argv[2]) : 9;
+  const int depth = argc > 2 ? std::atoi(argv[2]) : DefaultDepth;
   const std::string positions = argc > 3 ? argv[3] : MORVANE_BENCH_POSITIONS;
 
   std::ifstream in(positions);
@@ -32,9 +45,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  char script[] = "/tmp/morvane-bench-XXXXXX";
-  const int fd = mkstemp(script);
-  if (fd < 0) return 1;
+  std::string scriptPath = temporaryDirectory() + "/morvane-bench-XXXXXX";
+  std::vector<char> script(scriptPath.begin(), scriptPath.end());
+  script.push_back(0);
+  const int fd = mkstemp(script.data());
+  if (fd < 0) {
+    std::fprintf(stderr, "cannot create a temporary file in %s\n", temporaryDirectory().c_str());
+    return 1;
+  }
   FILE* commands = fdopen(fd, "w");
   std::fprintf(commands, "setoption name Threads value 1\nsetoption name Hash value 16\n");
   for (const auto& fen : fens)
@@ -43,7 +61,7 @@ int main(int argc, char** argv) {
   std::fclose(commands);
 
   const auto start = std::chrono::steady_clock::now();
-  const std::string command = "'" + binary + "' < " + script;
+  const std::string command = "'" + binary + "' < '" + script.data() + "'";
   FILE* output = popen(command.c_str(), "r");
   if (!output) return 1;
   unsigned long long total = 0;
@@ -58,7 +76,7 @@ int main(int argc, char** argv) {
     }
   }
   const int status = pclose(output);
-  std::remove(script);
+  std::remove(script.data());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (status != 0 || answers != int(fens.size())) {
     std::fprintf(stderr, "engine answered %d of %zu searches (exit status %d)\n", answers, fens.size(), status);
