@@ -110,6 +110,7 @@ void initAttackTables();
 // Line codes of `direction`.
 constexpr int RankLine = 1, FileLine = 2, AntiDiagonalLine = 4, DiagonalLine = 8, TowardLower = 16;
 constexpr int RookLines = RankLine | FileLine, BishopLines = AntiDiagonalLine | DiagonalLine;
+constexpr int AnyLine = RookLines | BishopLines;  // the line, without its direction
 
 inline Bitboard bishopAttacksFrom(Square s, Bitboard occupied) {
   return bishopTable[bishopOffset[s] + (((occupied & bishopMask[s]) * bishopMagic[s]) >> bishopShift[s])];

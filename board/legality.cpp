@@ -73,7 +73,7 @@ bool isLegalNotInCheck(const Position& p, Move m) {
   if (!(st.blockers[p.opponent] & squareBit[from])) return true;
   if (pieceType(movePiece(m)) == KnightType) return false;
   const Square k = p.kingSquare[p.sideToMove];
-  return (direction[k][to] & 15) == (direction[k][from] & 15);
+  return (direction[k][to] & AnyLine) == (direction[k][from] & AnyLine);
 }
 
 bool isLegalInCheck(const Position& p, Move m) {

@@ -50,10 +50,22 @@ struct PlyState {
 
 constexpr size_t PlyStateCopiedBytes = offsetof(PlyState, previous);
 
-// Draw and mate marks in evalFlags.
-constexpr int EvalFinal = 0x20;      // eval holds the final value (draw or recognizer)
-constexpr int EvalMateFound = 0x40;  // the evaluation found a forced mate
-constexpr int EvalDrawn = EvalFinal | EvalMateFound;
+// Bits of PlyState::evalFlags. The low five are the material table's flags
+// of the position's material, copied in by the evaluation; make and the
+// evaluation add the two marks of a final value.
+enum EvalFlag : int32_t {
+  WhiteMayNull = 1,          // white has enough material for a null move
+  BlackMayNull = 2,
+  NoLazyEval = 4,            // recognized or single-minor material: no estimates
+  TablebaseRange = 8,        // probe tablebases inside the search
+  RecognizerAttacks = 0x10,  // the recognizer computes the attack data itself
+  EvalFinal = 0x20,          // eval holds the final value (draw or recognizer)
+  EvalMateFound = 0x40,      // the evaluation found a forced mate
+  EvalDrawn = EvalFinal | EvalMateFound,
+};
+
+// The null-move permission bit of a colour.
+constexpr int32_t mayNullFlag(int colour) { return colour == White ? WhiteMayNull : BlackMayNull; }
 
 // Castling move data for one colour and side, precomputed from the castling files.
 struct CastleRecord {

@@ -45,6 +45,7 @@ constexpr Move MoveEnPassant = 1u << 25;
 constexpr Move MoveDoublePush = 1u << 26;
 constexpr Move MoveSpecialMask = 0x3F00000u;  // promotion, castling, en passant
 constexpr Move MoveNotQuietMask = 0x2FF0000u;  // capture, promotion, en passant
+constexpr Move MoveCapturedOrPromotedMask = 0xFF0000u;  // the captured and promotion codes
 
 constexpr Move makeMove(Square from, Square to, PieceCode piece, PieceCode captured = 0,
                         PieceCode promotion = 0, Move flags = 0) {
@@ -61,6 +62,18 @@ constexpr bool isEnPassant(Move m) { return m & MoveEnPassant; }
 constexpr bool isDoublePush(Move m) { return m & MoveDoublePush; }
 constexpr bool isQuiet(Move m) { return (m & MoveNotQuietMask) == 0; }
 constexpr bool isSpecial(Move m) { return m & MoveSpecialMask; }
+constexpr bool isCaptureOrPromotion(Move m) { return m & MoveCapturedOrPromotedMask; }
+
+// ---- Scores ----------------------------------------------------------------
+// Units of 1/256 of a pawn, from the side to move's view. A side mated at
+// ply p (the root is ply 0) scores p - MateScore, so a full window is
+// (-Infinity, Infinity). Scores beyond MateBound are mates or tablebase
+// results; DecidedScore is what a recognizer adds for a won ending, so a
+// score beyond it is decided rather than weighed.
+constexpr int Infinity = 32767;
+constexpr int MateScore = 32767;
+constexpr int MateBound = 32000;
+constexpr int DecidedScore = 18000;
 
 // ---- Packed scores -----------------------------------------------------------
 constexpr PackedScore pack(int mg, int eg) { return int32_t(uint32_t(mg) * 65536u) + eg; }

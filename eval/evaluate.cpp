@@ -22,7 +22,7 @@ namespace {
 constexpr int Tempo = 13;
 constexpr int LazyEstimateLimit = 384;  // beyond it the previous estimate is not trusted
 constexpr int LazyMarginStep = 45;      // the estimate drifts with each lazy step
-constexpr int MateThreatScore = 32766;
+constexpr int MateThreatScore = MateScore - 1;  // the side to move mates next move
 
 constexpr PackedScore BlockedPawn = pack(7, 21);
 constexpr PackedScore MultipleThreat = pack(38, 64);

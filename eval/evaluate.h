@@ -8,7 +8,7 @@
 struct Position;
 
 // A window this wide disables the lazy exit.
-constexpr int FullWindow = 32767;
+constexpr int FullWindow = Infinity;
 
 // alpha and beta are the window of the node that made the last move, from
 // the view of the side that just moved, widened by the caller.

@@ -15,17 +15,10 @@ struct MaterialEntry;
 // view) or only adjusts scale = {whiteScale, blackScale} (false).
 using Recognizer = bool (*)(Position& position, MaterialEntry& entry, int& value, int* scale);
 
-// Material flags.
-constexpr int WhiteMayNull = 1;       // white has enough material for a null move
-constexpr int BlackMayNull = 2;
-constexpr int NoLazyEval = 4;         // recognized or single-minor material: no estimates
-constexpr int TablebaseRange = 8;     // probe tablebases inside the search
-constexpr int RecognizerAttacks = 0x10;  // the recognizer computes the attack data itself
-
 struct MaterialEntry {
   Recognizer recognizer = nullptr;
   uint32_t key = 0;  // the whole material hash
-  int32_t flags = 0;
+  int32_t flags = 0;  // the material bits of EvalFlag
   int32_t phase = 0;  // 0..128
   int16_t value = 0;  // balance, tapered and scaled, white's view
   int16_t spaceWeight = 0;

@@ -37,8 +37,6 @@ inline void prepareNode(const PlyState& st, SearchStack* ss) {
   ss[2].killer1 = ss[2].killer2 = ss[2].mateKiller = 0;
 }
 
-inline int sideBit(const Position& p) { return p.sideToMove == White ? 1 : 2; }
-
 // The move exactly reverses `previous` (same piece, squares swapped).
 inline bool reverses(Move move, Move previous) {
   return previous && movePiece(move) == movePiece(previous) && moveFrom(move) == moveTo(previous) &&

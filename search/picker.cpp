@@ -20,7 +20,7 @@ bool passesScreen(const Position& p, Move m) {
   if (!(st.blockers[p.opponent] & squareBit[from])) return true;
   if (pieceType(movePiece(m)) == KnightType) return false;
   const Square k = p.kingSquare[p.sideToMove];
-  return (direction[k][to] & 15) == (direction[k][from] & 15);
+  return (direction[k][to] & AnyLine) == (direction[k][from] & AnyLine);
 }
 
 namespace {

@@ -1,4 +1,6 @@
 // The open-window search of principal-variation nodes.
+#include <algorithm>
+
 #include "board/legality.h"
 #include "search/extensions.h"
 #include "search/node.h"
@@ -39,12 +41,12 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   Move hashMove;
   int hashDepth, hashValue, value;
   if (probePV(st.key, depth, alpha, beta, ply, hashMove, hashDepth, hashValue, value)) return value;
-  if (depth >= 10 && (st.evalFlags & 8) && probeTablebaseInSearch(t, alpha, beta, value)) return value;
+  if (depth >= 10 && (st.evalFlags & TablebaseRange) && probeTablebaseInSearch(t, alpha, beta, value)) return value;
 
   // 8. Internal iterative deepening.
   if ((!hashMove && depth >= 6) || (depth >= 10 && hashDepth + 8 < depth)) {
-    const int low = alpha - 2 * depth < -32766 ? -32767 : alpha - 2 * depth;
-    const int high = beta + 2 * depth > 32767 ? 32767 : beta + 2 * depth;
+    const int low = std::max(alpha - 2 * depth, -Infinity);
+    const int high = std::min(beta + 2 * depth, Infinity);
     int w = low;
     if (depth >= 10) {
       w = searchPV(t, ss, depth - 8, low, high);
@@ -89,11 +91,11 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
       unmakeMove(pos, hashMove);
       if (stopped(t)) return 0;
     }
-    if (hashValue >= -31999) {
+    if (hashValue > -MateBound) {
       const int h = depth / 2;
       const int reduced = depth - (h < 12 ? h : 12);
       const int r1 = hashValue - depth / 4 - depth;
-      const bool nullOK = !inCheck && (st.evalFlags & sideBit(pos)) && hasTwoMobileUnits(pos);
+      const bool nullOK = !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove)) && hasTwoMobileUnits(pos);
       if (searchAll(t, ss, reduced, r1, nullOK, hashMove) < r1) {
         if (stopped(t)) return 0;
         ++firstExt;

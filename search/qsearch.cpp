@@ -30,7 +30,7 @@ void promoteHashMove(MoveEntry* list, int count, Move hashMove) {
 }
 
 void storeKiller(SearchStack* ss, Move move) {
-  if (!(move & (0xF0000u | 0xF00000u))) killerUpdate(*ss, move);
+  if (!isCaptureOrPromotion(move)) killerUpdate(*ss, move);
 }
 
 // Evasion keys of the quiescence search: the hash move first, then by victim
@@ -323,7 +323,7 @@ int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   for (int i = 0; i < count; ++i) {
     const Move move = selectBest(list, i, count)->move;
     ss->move = move;
-    if (isQuiet(move) && move != hashMove && beta >= -31999) {
+    if (isQuiet(move) && move != hashMove && beta > -MateBound) {
       if (opponentDraw < beta && st.rule50 >= 2 && reverses(move, previous)) {
         if (opponentDraw > best) best = opponentDraw;
         continue;

@@ -74,7 +74,7 @@ void waitWhilePondering(SearchThread& t) {
 
 bool allowTablebasePv(const RootMove& rm, int score) {
   const int target = timeBudget.targetTime;
-  return rm.tbResolved && (score >= 32000 || score <= -32000) && (target == 0 || target > searchContext.elapsed + 500);
+  return rm.tbResolved && (score >= MateBound || score <= -MateBound) && (target == 0 || target > searchContext.elapsed + 500);
 }
 
 // One pass over the root moves from `current` on; depth in half-plies.
@@ -328,8 +328,8 @@ Move iterativeDeepening() {
       if (score >= beta) {
         reportCallback(depth, beta, ReportLowerBound, list.moves[list.current].pv);
         if (highDelta >= 1075) {
-          beta = beta >= 32000 ? Infinity : 32000;
-        } else if (beta >= 32000) {
+          beta = beta >= MateBound ? Infinity : MateBound;
+        } else if (beta >= MateBound) {
           beta = Infinity;
         } else {
           beta = score + highDelta;
@@ -337,15 +337,15 @@ Move iterativeDeepening() {
           if (beta > Infinity) beta = Infinity;
         }
       } else {
-        // A full window cannot fail low: every move scores above -32767.
+        // A full window cannot fail low: every move scores above -Infinity.
         if (alpha <= -Infinity) {
           complete = true;
           break;
         }
         reportCallback(depth, alpha, ReportUpperBound, list.moves[0].pv);
         if (lowDelta >= 1075) {
-          alpha = alpha > -32000 ? -32000 : -Infinity;
-        } else if (alpha <= -32000) {
+          alpha = alpha > -MateBound ? -MateBound : -Infinity;
+        } else if (alpha <= -MateBound) {
           alpha = -Infinity;
         } else {
           alpha = score - lowDelta;
@@ -371,7 +371,7 @@ Move iterativeDeepening() {
     ctx.previousBestMove = ctx.bestMove;
     const int previous = list.rootBest;
     const int magnitude = previous < 0 ? -previous : previous;
-    if (settings.multiPv == 1 && depth > 7 && magnitude < 18000) {
+    if (settings.multiPv == 1 && depth > 7 && magnitude < DecidedScore) {
       const int delta = magnitude / 16 > 22 ? magnitude / 16 : 22;
       alpha = previous - delta <= -Infinity ? -Infinity : previous - delta;
       beta = previous + delta >= Infinity ? Infinity : previous + delta;

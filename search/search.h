@@ -9,11 +9,6 @@
 
 struct SearchThread;
 
-// Scores are 1/256 of a pawn. A side mated at ply p scores p - 32767.
-constexpr int Infinity = 32767;
-constexpr int MateScore = 32767;
-constexpr int MateBound = 32000;  // beyond this a score is a mate (or a won tablebase result)
-
 struct RootMove {
   Move move = 0;
   int32_t score = 0;

@@ -55,7 +55,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
     best = ply - MateScore;
   } else {
     const Bitboard seventh = rankMask[us == White ? 6 : 1];
-    if (e + 2841 < beta && e >= -17999 && beta <= 17999 && !(pos.pieces[makePiece(PawnType, us)] & seventh) &&
+    if (e + 2841 < beta && e > -DecidedScore && beta < DecidedScore && !(pos.pieces[makePiece(PawnType, us)] & seventh) &&
         !(st.attacks[us] & pos.pieces[makePiece(QueenType, pos.opponent)]))
       return beta - 1;
     if (e >= beta + 25 * (depth + 7) && st.kingThreat[us] == 0) return e;
@@ -63,7 +63,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   }
 
   // 7. Null move, answered by the quiescence search alone.
-  if (e >= beta && nullAllowed && !inCheck && (st.evalFlags & sideBit(pos))) {
+  if (e >= beta && nullAllowed && !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove))) {
     PlyState& child = t.records[ply + 1];
     makeNullMove(pos, child);
     const int v = isTerminal(child) ? -child.eval : -qsearch(t, ss + 1, 0, 1 - beta);
@@ -74,7 +74,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
       storeLower(st.key, depth, v, ply, 0);
       return v;
     }
-    if ((v < beta - 128 || v < -32000) && ss[-1].reduction) return beta - 1;
+    if ((v < beta - 128 || v < -MateBound) && ss[-1].reduction) return beta - 1;
   }
 
   // 8. Picker: evasions, all moves, or only captures and checks when even a
@@ -110,7 +110,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
     }
     const bool kingMove = pieceType(movePiece(move)) == KingType;
     if (inCheck) {
-      if (quiet && move != ss->hashMove && !kingMove && beta >= -31999 && !seeGood(pos, move)) {
+      if (quiet && move != ss->hashMove && !kingMove && beta > -MateBound && !seeGood(pos, move)) {
         ++pruned;
         continue;
       }
@@ -168,7 +168,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   if (!taken) {
     if (inCheck) return ply - MateScore;
     if (!futility) return -drawScore[us];
-  } else if (pruned && best < -32000) {
+  } else if (pruned && best < -MateBound) {
     best = beta - 1;
   }
   storeUpper(st.key, depth, best, ply);

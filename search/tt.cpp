@@ -50,15 +50,15 @@ uint8_t currentGeneration() { return uint8_t(transpositionTable.generation); }
 
 // Mate scores are kept relative to the storing node so that they read back
 // as the same mate distance from any node that reaches the position. Both
-// thresholds include 32000 itself. The clamp only guards the 16-bit field.
+// thresholds include MateBound itself. The clamp only guards the 16-bit field.
 int toStored(int value, int ply) {
-  if (value >= 32000) value += ply;
-  else if (value <= -32000) value -= ply;
-  return std::clamp(value, -32767, 32767);
+  if (value >= MateBound) value += ply;
+  else if (value <= -MateBound) value -= ply;
+  return std::clamp(value, -Infinity, Infinity);
 }
 int fromStored(int stored, int ply) {
-  if (stored >= 32000) return stored - ply;
-  if (stored <= -32000) return stored + ply;
+  if (stored >= MateBound) return stored - ply;
+  if (stored <= -MateBound) return stored + ply;
   return stored;
 }
 uint8_t depthField(int depth) { return uint8_t(std::clamp(depth, 0, 255)); }
@@ -413,7 +413,7 @@ bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMo
   hashMove = 0;
   hashDepth = 0;
   hashValue = 0;
-  const int floor = std::max(alpha, ply - 32767);
+  const int floor = std::max(alpha, ply - MateScore);
   for (TTEntry& slot : bucketOf(key).entries) {
     TTEntry e;
     if (!readMatching(slot, key32, e)) continue;
@@ -428,7 +428,7 @@ bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMo
     // An exact score inside the window is searched again, so that the node
     // still produces its principal variation; a tablebase draw, a mate and a
     // score outside the window are final.
-    if ((e.lowerDepth == 128 && v == 0) || v > 32000 || v < -32000 || v >= beta || v < floor) {
+    if ((e.lowerDepth == TablebaseDepth && v == 0) || v > MateBound || v < -MateBound || v >= beta || v < floor) {
       hashMove = e.move;
       value = v;
       return true;

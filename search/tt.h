@@ -93,7 +93,9 @@ inline void prefetch(uint64_t key) { __builtin_prefetch(&bucketOf(key), 0, 0); }
 
 // ---- stores -------------------------------------------------------------------
 // `value` is a search score from the side to move's view at distance `ply` from
-// the root; depth in half-plies (quiescence uses 1, tablebase results 128).
+// the root; depth in half-plies (quiescence uses 1, tablebase results
+// TablebaseDepth, deeper than any search stores).
+constexpr int TablebaseDepth = 128;
 
 void storeExact(uint64_t key, int depth, int value, int ply, Move move);  // also the PV table
 void storeLower(uint64_t key, int depth, int value, int ply, Move move);
@@ -131,8 +133,8 @@ bool probeShallow(uint64_t key, int depth, int beta, int ply, Move& hashMove, in
 // PV node. Always fills hashMove, hashDepth and hashValue from the entry with a
 // move and strictly the greatest lower depth (0, 0, 0 when none). An exact
 // entry at depth >= `depth` is marked current, and cuts when its score is a
-// mate, lies outside the window (alpha first raised to ply - 32767), or is a
-// tablebase draw (depth 128, value 0).
+// mate, lies outside the window (alpha first raised to ply - MateScore), or is a
+// tablebase draw (TablebaseDepth, value 0).
 bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMove, int& hashDepth,
              int& hashValue, int& value);
 

@@ -41,7 +41,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   // 4. Null-move permission; 5. transposition table (an excluded move gets a key of its own).
   const bool inCheck = st.checkers != 0;
   ss->inCheck = inCheck;
-  bool nullOK = nullAllowed && !inCheck && (st.evalFlags & sideBit(pos));
+  bool nullOK = nullAllowed && !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove));
   const uint64_t key =
       excluded ? st.key ^ pieceKeys[us][moveFrom(excluded)] ^ pieceKeys[us][moveTo(excluded)] : st.key;
   Move hashMove;
@@ -54,7 +54,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   ss->hashMove = hashMove;
 
   // 6. Tablebases.
-  if ((st.evalFlags & 8) && (Cut || depth >= 10) && probeTablebaseInSearch(t, beta, beta, value)) return value;
+  if ((st.evalFlags & TablebaseRange) && (Cut || depth >= 10) && probeTablebaseInSearch(t, beta, beta, value)) return value;
 
   // 7.-8. Null move: a reduced search after passing; a fail high is verified.
   const int e = st.eval;
@@ -94,7 +94,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
           return w;
         }
       }
-    } else if ((v < beta - 128 || v < -32000) && ss[-1].reduction && !excluded) {
+    } else if ((v < beta - 128 || v < -MateBound) && ss[-1].reduction && !excluded) {
       return beta - 1;
     }
   }
@@ -116,7 +116,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
     prune = depth <= 16;
     decay = beta < e + 128;
     const int futilityMargin = Cut ? 640 : 512;
-    if (depth < 20 && e + 128 * depth - futilityMargin < beta && !(st.evalFlags & 4)) {
+    if (depth < 20 && e + 128 * depth - futilityMargin < beta && !(st.evalFlags & NoLazyEval)) {
       Bitboard targets = pos.pieces[pos.opponent];
       if (e + 128 * depth - 256 < beta) {
         const Bitboard pawns = pos.pieces[makePiece(PawnType, pos.opponent)];
@@ -144,7 +144,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
       continue;
     }
     // Singular test: is the hash move far better than every other move?
-    if (Cut && move == ss->hashMove && depth >= 16 && singularExt == 0 && beta >= -31999) {
+    if (Cut && move == ss->hashMove && depth >= 16 && singularExt == 0 && beta > -MateBound) {
       const int h = depth / 2;
       const int reduced = depth - (h < 12 ? h : 12);
       const int r1 = beta - 2 * depth - h;
