@@ -6,7 +6,7 @@
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/legality.h"
-#include "search/ordering.h"
+#include "board/ordertables.h"
 
 namespace {
 
@@ -155,14 +155,14 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
   const CastlingData& cd = p.castling;
   if ((st.castling & S::ShortRight) && !(cd.castleEmpty[Us][0] & occ) && !(cd.castlePath[Us][0] & st.attacks[S::Them])) {
     Square rook = backRank + p.shortRookFile;
-    list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyTable[S::King][rook]);
+    list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyOf(makeMove(k, rook, S::King)));
   }
   if ((st.castling & S::LongRight) && !(cd.castleEmpty[Us][1] & occ) && !(cd.castlePath[Us][1] & st.attacks[S::Them])) {
     // With the rook on b1 an enemy rook or queen on a1 would attack the king on c1.
     const Bitboard cornerAttackers = p.pieces[makePiece(RookType, S::Them)] | p.pieces[makePiece(QueenType, S::Them)];
     if (p.longRookFile != 1 || !(cornerAttackers & squareBit[backRank])) {
       Square rook = backRank + p.longRookFile;
-      list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyTable[S::King][rook]);
+      list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyOf(makeMove(k, rook, S::King)));
     }
   }
   for (PieceCode piece = S::Knight; piece <= S::Queen; piece += 2)

@@ -7,13 +7,13 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 #include "board/makemove.h"
+#include "board/ordertables.h"
 #include "board/position.h"
 #include "eval/material.h"
 #include "eval/passed.h"
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "eval/taper.h"
-#include "search/ordering.h"
 
 EvalInfo gameEvalInfo;
 
@@ -56,8 +56,9 @@ void updateGain(const Position& position, const PlyState& st) {
   const Move move = st.move;
   if (move == 0 || !isQuiet(move) || prev.lazyCount != 0) return;
   const int d = (st.evalWhite - prev.evalWhite) * (position.opponent == White ? 1 : -1);
-  int32_t& g = gainTable[move & 0xFFFF];
-  g += (d - g + 8) >> 4;
+  int32_t& entry = gainTable[move & 0xFFFF];
+  const int32_t g = platform::relaxedLoad(entry);
+  platform::relaxedStore(entry, g + ((d - g + 8) >> 4));
 }
 
 // The incremental estimate from the previous record: its white-view value

@@ -1,5 +1,4 @@
-// Move-ordering tables: capture keys built once, history and gain tables
-// rebuilt for each game and then learned by the search.
+// History and gain tables rebuilt for each game and then learned by the search.
 #include "search/ordering.h"
 
 #include <algorithm>
@@ -8,21 +7,10 @@
 #include "board/keys.h"
 #include "eval/taper.h"
 
-const uint8_t orderValue[16] = {1, 1, 2, 2, 7, 7, 3, 3, 4, 4, 5, 5, 6, 6, 0, 0};
-uint8_t captureKey[16][16];
-uint8_t captureKeyByMove[256];
-uint16_t historyTable[16][64];
-int32_t gainTable[65536];
+using platform::relaxedLoad;
+using platform::relaxedStore;
 
-void initCaptureKeys() {
-  for (int mover = 0; mover < 16; ++mover)
-    for (int victim = 0; victim < 16; ++victim)
-      captureKey[mover][victim] = uint8_t(16 * orderValue[victim] - orderValue[mover]);
-  captureKey[WhiteKing][0] = captureKey[BlackKing][0] = 16;
-  for (int mover = 0; mover < 16; ++mover)
-    for (int victim = 0; victim < 16; ++victim) captureKeyByMove[victim << 4 | mover] = captureKey[mover][victim];
-}
-
+// Runs between searches, when no search thread reads the tables.
 void initOrderingTables(int phase) {
   std::memset(gainTable, 0, sizeof gainTable);
   for (int c = WhitePawn; c <= WhiteQueen; c += 2) {
@@ -41,16 +29,16 @@ void initOrderingTables(int phase) {
 
 // Both updates move the value a fraction depth/256 of the way to the bound,
 // so a depth above 256 would overshoot it and wrap; deeper nodes count as 256.
-// The table is shared without locks: the value is read once into a local so
-// that a concurrent write can lose an update but never push it out of range.
+// The value is read once into a local, so that a concurrent write can lose an
+// update but never push it out of range.
 void historyGood(Move move, int depth) {
   uint16_t& entry = historyTable[movePiece(move)][moveTo(move)];
-  const int h = entry;
-  entry = uint16_t(h + (((65280 - h) * std::clamp(depth, 0, 256)) >> 8));
+  const int h = relaxedLoad(entry);
+  relaxedStore(entry, uint16_t(h + (((65280 - h) * std::clamp(depth, 0, 256)) >> 8)));
 }
 
 void historyBad(Move move, int depth) {
   uint16_t& entry = historyTable[movePiece(move)][moveTo(move)];
-  const int h = entry;
-  entry = uint16_t(h - ((std::clamp(depth, 0, 256) * h) >> 8));
+  const int h = relaxedLoad(entry);
+  relaxedStore(entry, uint16_t(h - ((std::clamp(depth, 0, 256) * h) >> 8)));
 }

@@ -18,6 +18,7 @@
 
 #include "board/keys.h"
 #include "platform/platform.h"
+#include "platform/relaxed.h"
 
 namespace {
 
@@ -32,17 +33,13 @@ constexpr uint64_t FallbackBuckets = 1024;
 alignas(TableAlignment) TTBucket fallbackTable[FallbackBuckets];
 constexpr uint32_t maskFor(uint64_t buckets) { return uint32_t(4 * buckets - 4); }
 
-static_assert(std::atomic_ref<uint64_t>::required_alignment <= alignof(uint64_t) &&
-                  std::atomic_ref<uint32_t>::required_alignment <= alignof(uint32_t),
-              "relaxed field access must work on the plain entry layout");
-
 template <class T>
 T load(T& field) {
-  return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
+  return platform::relaxedLoad(field);
 }
 template <class T>
 void put(T& field, T value) {
-  std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+  platform::relaxedStore(field, value);
 }
 
 uint32_t highKey(uint64_t key) { return uint32_t(key >> 32); }
