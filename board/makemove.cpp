@@ -8,7 +8,6 @@
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/keys.h"
-#include "search/tt.h"
 
 int drawScore[2] = {0, 0};
 
@@ -57,7 +56,7 @@ void removeCaptured(Position& p, PlyState& st, PieceCode code, Square square) {
   }
 }
 
-template <int Us, bool Prefetch>
+template <int Us>
 void makeMoveFor(Position& p, Move m, PlyState& st) {
   constexpr int Them = 1 - Us;
   PlyState& prev = *p.state;
@@ -174,7 +173,6 @@ void makeMoveFor(Position& p, Move m, PlyState& st) {
     st.pawnKey ^= pieceKeys[victim][q] ^ d;
   }
 
-  if (Prefetch) prefetch(st.key);
   p.pieces[OccupiedIndex] = p.pieces[White] | p.pieces[Black];
   p.pieces[EmptyIndex] = ~p.pieces[OccupiedIndex];
   p.sideToMove = Them;
@@ -334,13 +332,8 @@ bool isDrawn(const Position& p) {
 }
 
 void makeMove(Position& p, Move m, PlyState& st) {
-  if (p.sideToMove == White) makeMoveFor<White, true>(p, m, st);
-  else makeMoveFor<Black, true>(p, m, st);
-}
-
-void makeMoveWithoutPrefetch(Position& p, Move m, PlyState& st) {
-  if (p.sideToMove == White) makeMoveFor<White, false>(p, m, st);
-  else makeMoveFor<Black, false>(p, m, st);
+  if (p.sideToMove == White) makeMoveFor<White>(p, m, st);
+  else makeMoveFor<Black>(p, m, st);
 }
 
 void unmakeMove(Position& p, Move m) {
@@ -362,7 +355,6 @@ void makeNullMove(Position& p, PlyState& st) {
     st.key ^= epKeys[st.epSquare & 7];
     st.epSquare = NoSquare;
   }
-  prefetch(st.key);
   st.lazyCount = prev.lazyCount;
   st.evalWhite = prev.evalWhite;
   st.evalFlags = prev.evalFlags;

@@ -7,11 +7,11 @@
 // Value of a draw from each colour's own view; the search sets both to 0.
 extern int drawScore[2];
 
+// Make knows nothing of the transposition table: the search prefetches the
+// new key's bucket itself, so that move-path counting, which never probes the
+// table, does not pay for a prefetch per node (a third of its time, more
+// when the table's pages miss the TLB).
 void makeMove(Position& position, Move move, PlyState& newRecord);
-// The same without prefetching the table bucket of the new key, for move-path
-// counting, which never probes the table: a prefetch per node there costs a
-// third of the time, more still when the table's pages miss the TLB.
-void makeMoveWithoutPrefetch(Position& position, Move move, PlyState& newRecord);
 void unmakeMove(Position& position, Move move);
 void makeNullMove(Position& position, PlyState& newRecord);
 void unmakeNullMove(Position& position);

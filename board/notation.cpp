@@ -218,7 +218,7 @@ uint64_t perft(Position& p, int depth) {
   uint64_t total = 0;
   PlyState record;
   for (MoveEntry* e = list; e->move; ++e) {
-    makeMoveWithoutPrefetch(p, e->move, record);
+    makeMove(p, e->move, record);
     computeAttacks(p);
     total += perft(p, depth - 1);
     unmakeMove(p, e->move);
@@ -234,7 +234,7 @@ uint64_t divide(Position& p, int depth) {
   for (MoveEntry* e = list; e->move; ++e) {
     char san[16];
     moveToSan(p, e->move, san);
-    makeMoveWithoutPrefetch(p, e->move, record);
+    makeMove(p, e->move, record);
     computeAttacks(p);
     uint64_t count = depth < 2 ? 1 : perft(p, depth - 1);
     unmakeMove(p, e->move);

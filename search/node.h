@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "search/tt.h"
 
 
 // Node entry: the stop flag, cutoffs at the split points above, the node
@@ -18,12 +19,22 @@ inline bool stopped(const SearchThread& t) { return t.stop.load(std::memory_orde
 // evaluation, or a recognizer verdict.
 inline bool isTerminal(const PlyState& st) { return st.evalFlags & EvalDrawn; }
 
-// Makes the move and evaluates the new position with the window (alpha, beta)
-// of the side that moved.
+// Makes the move, asks for the table bucket of the new key (the evaluation
+// hides its latency) and evaluates the new position with the window
+// (alpha, beta) of the side that moved.
 inline PlyState& makeAndEvaluate(SearchThread& t, Move move, int alpha, int beta) {
   PlyState& child = t.records[t.position.ply + 1];
   makeMove(t.position, move, child);
+  prefetch(child.key);
   evaluate(t.eval, t.position, alpha, beta);
+  return child;
+}
+
+// The null move of the searches, with the prefetch of its bucket.
+inline PlyState& makeSearchNullMove(SearchThread& t) {
+  PlyState& child = t.records[t.position.ply + 1];
+  makeNullMove(t.position, child);
+  prefetch(child.key);
   return child;
 }
 

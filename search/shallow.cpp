@@ -64,8 +64,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
 
   // 7. Null move, answered by the quiescence search alone.
   if (e >= beta && nullAllowed && !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove))) {
-    PlyState& child = t.records[ply + 1];
-    makeNullMove(pos, child);
+    PlyState& child = makeSearchNullMove(t);
     const int v = isTerminal(child) ? -child.eval : -qsearch(t, ss + 1, 0, 1 - beta);
     unmakeNullMove(pos);
     if (stopped(t)) return 0;

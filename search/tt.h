@@ -86,7 +86,7 @@ inline TTBucket& bucketOf(uint64_t key) {
   return transpositionTable.buckets[(uint32_t(key) & transpositionTable.mask) >> 2];
 }
 
-// Called by make and the null move as soon as the new key is known. The hint
+// Called by the search right after make and the null move, as soon as the new key is known. The hint
 // asks for the line without polluting the caches. Safe before the first
 // resize: the table pointer is never null.
 inline void prefetch(uint64_t key) { __builtin_prefetch(&bucketOf(key), 0, 0); }

@@ -60,8 +60,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   const int e = st.eval;
   Move threatMove = 0;
   if (nullOK && e >= beta && hasTwoMobileUnits(pos)) {
-    PlyState& child = t.records[ply + 1];
-    makeNullMove(pos, child);
+    PlyState& child = makeSearchNullMove(t);
     int v;
     if (isTerminal(child)) {
       v = -child.eval;
