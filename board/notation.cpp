@@ -9,7 +9,6 @@
 #include "board/legality.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "engine/settings.h"
 
 namespace {
 
@@ -23,13 +22,13 @@ const char promotionLetters[7] = {0, 0, 0, 'n', 'b', 'r', 'q'};
 
 }  // namespace
 
-char* moveToCoordinates(Move m, char* buffer) {
+char* moveToCoordinates(Move m, bool chess960, char* buffer) {
   if (!m) {
     std::strcpy(buffer, "null");
     return buffer;
   }
   char* out = buffer;
-  if (isCastle(m) && !settings.chess960) {
+  if (isCastle(m) && !chess960) {
     bool white = pieceColour(movePiece(m)) == White;
     std::strcpy(buffer, moveTo(m) > moveFrom(m) ? (white ? "e1g1" : "e8g8") : (white ? "e1c1" : "e8c8"));
     return buffer;

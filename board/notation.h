@@ -4,7 +4,10 @@
 
 #include "board/position.h"
 
-char* moveToCoordinates(Move move, char* buffer);  // at least 6 characters
+// UCI coordinates. Castling is the king's standard move ("e1g1"), or with
+// `chess960` the king taking its rook ("e1h1"), as the UCI_Chess960 option
+// asks. The buffer holds at least 6 characters.
+char* moveToCoordinates(Move move, bool chess960, char* buffer);
 char* moveToSan(Position& position, Move move, char* buffer);  // at least 12 characters
 Move parseMove(const Position& position, const char* text);
 Move parseLegalMove(const Position& position, const char* text);

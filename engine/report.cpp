@@ -10,6 +10,7 @@
 #include "engine/commands.h"
 #include "engine/control.h"
 #include "engine/scoreformat.h"
+#include "engine/settings.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -48,7 +49,7 @@ void reportUci(int depth, int score, int kind, const Move* pv) {
   *out = 0;
   for (int i = 0; i < 128 && pv[i]; ++i) {
     char move[8];
-    moveToCoordinates(pv[i], move);
+    moveToCoordinates(pv[i], settings.chess960, move);
     const size_t length = std::strlen(move);
     std::memcpy(out, move, length);
     out += length;
@@ -98,7 +99,7 @@ void printCurrentMove(Move move, int number) {
   const SearchContext& ctx = searchContext;
   char text[8];
   std::printf("info currmove %s currmovenumber %d nodes %llu nps %d hashfull %d tbhits %llu\n",
-              moveToCoordinates(move, text), number, (unsigned long long)ctx.totalNodes, nodesPerSecond(), hashfull(),
+              moveToCoordinates(move, settings.chess960, text), number, (unsigned long long)ctx.totalNodes, nodesPerSecond(), hashfull(),
               (unsigned long long)ctx.totalTbHits);
 }
 
@@ -106,8 +107,8 @@ void printAnswer() {
   const SearchContext& ctx = searchContext;
   char best[16], ponder[16];
   if (uciMode) {
-    moveToCoordinates(ctx.bestMove, best);
-    if (ctx.bestMove && ctx.ponderMove) std::printf("bestmove %s ponder %s\n", best, moveToCoordinates(ctx.ponderMove, ponder));
+    moveToCoordinates(ctx.bestMove, settings.chess960, best);
+    if (ctx.bestMove && ctx.ponderMove) std::printf("bestmove %s ponder %s\n", best, moveToCoordinates(ctx.ponderMove, settings.chess960, ponder));
     else std::printf("bestmove %s\n", best);
     return;
   }

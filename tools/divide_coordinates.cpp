@@ -29,6 +29,6 @@ int main(int argc, char** argv) {
     computeAttacks(game.position);
     unsigned long long n = depth < 2 ? 1 : perft(game.position, depth - 1);
     unmakeMove(game.position, e->move);
-    std::printf("%s %llu\n", moveToCoordinates(e->move, text), n);
+    std::printf("%s %llu\n", moveToCoordinates(e->move, false, text), n);
   }
 }

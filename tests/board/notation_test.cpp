@@ -6,18 +6,11 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "board_checks.h"
-#include "engine/settings.h"
 #include "support/board_fixture.h"
 
 namespace {
 
 using board_checks::findLegal;
-
-struct Chess960Setting {
-  explicit Chess960Setting(bool on) : saved(settings.chess960) { settings.chess960 = on; }
-  ~Chess960Setting() { settings.chess960 = saved; }
-  bool saved;
-};
 
 TEST(Notation, Coordinates) {
   struct Case {
@@ -40,14 +33,10 @@ TEST(Notation, Coordinates) {
     ASSERT_TRUE(board.set(c.fen)) << c.fen;
     const Move move = findLegal(board.position, c.move);
     ASSERT_NE(move, 0u) << c.move;
-    {
-      Chess960Setting off(false);
-      EXPECT_STREQ(moveToCoordinates(move, text), c.standard);
-    }
-    Chess960Setting on(true);
-    EXPECT_STREQ(moveToCoordinates(move, text), c.chess960);
+    EXPECT_STREQ(moveToCoordinates(move, false, text), c.standard);
+    EXPECT_STREQ(moveToCoordinates(move, true, text), c.chess960);
   }
-  EXPECT_STREQ(moveToCoordinates(0, text), "null");
+  EXPECT_STREQ(moveToCoordinates(0, false, text), "null");
 }
 
 TEST(Notation, Algebraic) {
@@ -153,7 +142,6 @@ TEST(Notation, EveryLegalMoveRoundTrips) {
       "4k3/8/8/3pP3/8/2N3N1/8/R3K2R w KQ d6 0 1",
   };
   TestBoard board;
-  Chess960Setting on(true);
   for (const char* fen : fens) {
     ASSERT_TRUE(board.set(fen)) << fen;
     MoveEntry list[MaxMoves];
@@ -161,7 +149,7 @@ TEST(Notation, EveryLegalMoveRoundTrips) {
     for (const MoveEntry* e = list; e->move; ++e) {
       char san[16], coordinates[8];
       moveToSan(board.position, e->move, san);
-      moveToCoordinates(e->move, coordinates);
+      moveToCoordinates(e->move, true, coordinates);
       EXPECT_EQ(parseLegalMove(board.position, san), e->move) << fen << " " << san;
       EXPECT_EQ(parseLegalMove(board.position, coordinates), e->move) << fen << " " << coordinates;
     }

@@ -55,12 +55,12 @@ bool fail(Walk& w, const std::string& what, Move move = 0) {
   for (Move m : w.path) {
     char text[8];
     line += " ";
-    line += moveToCoordinates(m, text);
+    line += moveToCoordinates(m, false, text);
   }
   if (move) {
     char text[8];
     line += " [";
-    line += moveToCoordinates(move, text);
+    line += moveToCoordinates(move, false, text);
     line += "]";
   }
   w.fault = line;

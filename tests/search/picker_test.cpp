@@ -98,7 +98,7 @@ uint64_t value(uint32_t key, Move m) { return uint64_t(key) << 32 | m; }
 
 std::string moveText(Move m) {
   char buffer[8];
-  return moveToCoordinates(m, buffer);
+  return moveToCoordinates(m, false, buffer);
 }
 
 std::string fenOf(const Position& position) {
