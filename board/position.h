@@ -1,6 +1,6 @@
 // The board state: Position (bitboards, board array, counts, piece lists, key
 // history) and the per-ply PlyState record that make pushes. Also the FEN
-// reader and writer, setup validation, copying, mirroring and display.
+// reader and writer, setup validation, copying and mirroring.
 #pragma once
 
 #include <cstddef>
@@ -114,7 +114,6 @@ bool setStartPosition(Position& position, PlyState* baseRecord);
 char* writeFen(const Position& position, char* buffer);  // buffer of 256
 void copyPosition(Position& destination, const Position& source, PlyState* destinationRecord);
 void flip(Position& position);
-void display(const Position& position);
 uint64_t computeKey(const Position& position);
 uint64_t computePawnKey(const Position& position);
 uint32_t computeMaterialKey(const Position& position);

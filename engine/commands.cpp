@@ -7,6 +7,7 @@
 
 #include "board/game.h"
 #include "board/notation.h"
+#include "engine/board_display.h"
 #include "engine/control.h"
 #include "engine/handlers.h"
 #include "platform/platform.h"

@@ -1,27 +1,12 @@
-// Mirroring a position and printing the board.
+// The board as the console shows it: the diagram with the white pieces
+// highlighted, then the FEN, the keys and the piece-square sums.
+#include "engine/board_display.h"
+
 #include <cstdio>
 
 #include "board/position.h"
 #include "engine/scoreformat.h"
 #include "platform/platform.h"
-
-void flip(Position& position) {
-  Position copy;
-  PlyState record;
-  copyPosition(copy, position, &record);
-  clear(position);
-  for (Square s = 0; s < 64; ++s) {
-    int code = copy.board[s ^ 56];
-    position.board[s] = code ? code ^ 1 : 0;
-  }
-  PlyState& st = *position.state;
-  int r = st.castling;
-  st.castling = ((r & 5) << 1) | ((r >> 1) & 5);
-  if (st.epSquare != NoSquare) st.epSquare ^= 56;
-  position.sideToMove = copy.opponent;
-  position.opponent = copy.sideToMove;
-  finishSetup(position);
-}
 
 namespace {
 void printSeparator() {
