@@ -45,6 +45,7 @@ void think() {
   if (!engineControl.rootMovesGiven) initRootMoves(game.position, nullptr, 0);
   allocateTime();
   for (int i = 0; i < threadCount; ++i) {
+    searchThreads[i].eval.tablebaseMen = tablebaseMenInSearch(settings.tbUsage);
     searchThreads[i].nodes.store(0, std::memory_order_relaxed);
     searchThreads[i].tbHits.store(0, std::memory_order_relaxed);
     searchThreads[i].selDepth.store(0, std::memory_order_relaxed);

@@ -43,6 +43,9 @@ struct EvalInfo {
   int32_t undeveloped[2] = {0, 0};  // [c]: c's knights and bishops on c's first rank
   PawnEntry* pawnTable = nullptr;
   uint64_t* evalCache = nullptr;
+  // Set when a search starts: the most men (kings included) for which the
+  // search probes tablebases inside the tree; 0 when it does not.
+  int32_t tablebaseMen = 0;
   // Statistics, zeroed by the search at the start of each search.
   uint64_t pawnProbes = 0;
   uint64_t pawnHits = 0;

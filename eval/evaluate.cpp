@@ -220,7 +220,7 @@ int evaluate(EvalInfo& info, Position& position, int alpha, int beta) {
   // 2. Material.
   info.position = &position;
   info.state = &st;
-  MaterialEntry& entry = *probeMaterial(position, info.materialTable);
+  MaterialEntry& entry = *probeMaterial(position, info.materialTable, info.tablebaseMen);
   info.materialEntry = &entry;
   st.evalFlags = entry.flags;
   st.gamePhase = entry.phase;

@@ -5,12 +5,10 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 #include "board/position.h"
-#include "engine/settings.h"
 #include "eval/evalinfo.h"
 #include "eval/materialcounts.h"
 #include "eval/recognizers.h"
 #include "eval/taper.h"
-#include "tablebase/tablebase.h"
 
 namespace {
 
@@ -36,10 +34,6 @@ PackedScore materialBalance(const PlyState& st, const MaterialCounts& m) {
   const int minorsBlack = m.knights[Black] + m.bishops[Black];
   if (minorsWhite != minorsBlack) v += minorsWhite > minorsBlack ? MinorMajorityBonus : -MinorMajorityBonus;
   return v;
-}
-
-bool tablebaseRange(int men) {
-  return men <= tbMaxPieces && tablebasesLoaded && (settings.tbUsage & 1);
 }
 
 // A side without pawns and with little more than the defender's pieces
@@ -124,7 +118,7 @@ void findSpecialConfiguration(const Position& position, const MaterialCounts& m,
   if (e.blackScale == 128) e.blackScale = uint8_t(s);
 }
 
-void fillEntry(const Position& position, uint32_t hash, MaterialEntry& e) {
+void fillEntry(const Position& position, uint32_t hash, int tablebaseMen, MaterialEntry& e) {
   const PlyState& st = *position.state;
   const MaterialCounts m = countMaterial(position);
   e = MaterialEntry{};
@@ -151,7 +145,7 @@ void fillEntry(const Position& position, uint32_t hash, MaterialEntry& e) {
 
   const int men = m.pawns[White] + m.pawns[Black] + m.pieces[White] + m.pieces[Black] + 2;
   if (men <= MaxTablebaseMen) {
-    if (tablebaseRange(men)) e.flags |= TablebaseRange;
+    if (men <= tablebaseMen) e.flags |= TablebaseRange;
     for (int i = 0; i < recognizers.count; ++i) {
       if (recognizers.entries[i].signature == st.materialKey) {
         e.flags |= NoLazyEval;
@@ -170,10 +164,10 @@ uint32_t materialHash(const Position& position) {
   return st.materialKey ^ uint32_t(castleKeys[st.bishopColours]);
 }
 
-MaterialEntry* probeMaterial(const Position& position, MaterialEntry* table) {
+MaterialEntry* probeMaterial(const Position& position, MaterialEntry* table, int tablebaseMen) {
   const uint32_t hash = materialHash(position);
   MaterialEntry& entry = table[hash & (MaterialTableSize - 1)];
-  if (entry.key != hash) fillEntry(position, hash, entry);
+  if (entry.key != hash) fillEntry(position, hash, tablebaseMen, entry);
   return &entry;
 }
 

@@ -46,7 +46,9 @@ extern PackedScore bishopPairBonus[16];  // by bishopColours
 
 // The material hash: materialKey, made distinct for bishop square colours.
 uint32_t materialHash(const Position& position);
-MaterialEntry* probeMaterial(const Position& position, MaterialEntry* table);
+// A new entry marks material of at most `tablebaseMen` men (kings included)
+// for tablebase probes inside the search; 0 marks none.
+MaterialEntry* probeMaterial(const Position& position, MaterialEntry* table, int tablebaseMen);
 // Gives every slot a key that cannot index it, so that no hash is taken for a
 // hit before the slot has been filled.
 void markMaterialTableEmpty(MaterialEntry* table);

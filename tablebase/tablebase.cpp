@@ -4,3 +4,5 @@ bool tablebasesLoaded = false;
 int tbMaxPieces = 0;
 
 void reinitialiseTablebases() {}
+
+int tablebaseMenInSearch(int usage) { return tablebasesLoaded && (usage & 1) ? tbMaxPieces : 0; }

@@ -7,3 +7,6 @@ extern int tbMaxPieces;        // most men (kings included) the tablebases answe
 
 // Re-reads the tablebase settings into the loaded library.
 void reinitialiseTablebases();
+// The most men for which the search probes inside the tree under a
+// "Tablebase Usage" value (bit 0: everywhere); 0 when it does not probe.
+int tablebaseMenInSearch(int usage);

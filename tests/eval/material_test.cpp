@@ -2,7 +2,6 @@
 // recognizer chosen for each configuration.
 #include <gtest/gtest.h>
 
-#include "engine/settings.h"
 #include "eval/evalinfo.h"
 #include "eval/material.h"
 #include "eval/recognizers.h"
@@ -51,7 +50,7 @@ TEST(MaterialTable, EntriesOfKnownConfigurations) {
   markMaterialTableEmpty(table);
   for (const MaterialCase& c : materialCases) {
     TestBoard board(c.fen);
-    const MaterialEntry* e = probeMaterial(board.position, table);
+    const MaterialEntry* e = probeMaterial(board.position, table, 0);
     EXPECT_EQ(e->key, materialHash(board.position)) << c.fen;
     EXPECT_EQ(e->value, c.value) << c.fen;
     EXPECT_EQ(e->phase, c.phase) << c.fen;
@@ -60,7 +59,7 @@ TEST(MaterialTable, EntriesOfKnownConfigurations) {
     EXPECT_EQ(e->flags, c.flags) << c.fen;
     EXPECT_EQ(e->recognizer, c.recognizer) << c.fen;
     EXPECT_EQ(e->spaceWeight, c.phase >= 104 ? 64 : 0) << c.fen;
-    EXPECT_EQ(probeMaterial(board.position, table), e) << "second probe hits " << c.fen;
+    EXPECT_EQ(probeMaterial(board.position, table, 0), e) << "second probe hits " << c.fen;
   }
 }
 
@@ -100,35 +99,39 @@ TEST(MaterialTable, ScaleFactorsForThinMaterial) {
   }
 }
 
-struct TablebaseCase {
-  bool loaded;
-  int maxPieces, usage;
-  const char* fen;
-  bool expected;
-};
-
 TEST(MaterialTable, TablebaseFlagFollowsTheSettings) {
-  const char* kpk = "8/8/4k3/8/8/4K3/4P3/8 w - - 0 1";
-  const TablebaseCase cases[] = {
-      {true, 5, 1, kpk, true},   {true, 5, 3, kpk, true},  {true, 5, 2, kpk, false},
-      {false, 5, 3, kpk, false}, {true, 3, 1, kpk, true},  {true, 2, 1, kpk, false},
-      {true, 8, 1, "4k2r/pp6/8/8/8/8/PP6/R3K3 w - - 0 1", false},  // eight men
-  };
-  static MaterialEntry table[MaterialTableSize];
+  // The in-search limit from the library's reach and "Tablebase Usage".
+  const struct {
+    bool loaded;
+    int maxPieces, usage, men;
+  } limits[] = {{true, 5, 1, 5}, {true, 5, 3, 5}, {true, 5, 2, 0}, {false, 5, 3, 0}, {true, 5, 0, 0}};
   const bool savedLoaded = tablebasesLoaded;
-  const int savedMax = tbMaxPieces, savedUsage = settings.tbUsage;
-  for (const TablebaseCase& c : cases) {
+  const int savedMax = tbMaxPieces;
+  for (const auto& c : limits) {
     tablebasesLoaded = c.loaded;
     tbMaxPieces = c.maxPieces;
-    settings.tbUsage = c.usage;
-    markMaterialTableEmpty(table);
-    TestBoard board(c.fen);
-    EXPECT_EQ((probeMaterial(board.position, table)->flags & TablebaseRange) != 0, c.expected)
-        << c.fen << " loaded " << c.loaded << " max " << c.maxPieces << " usage " << c.usage;
+    EXPECT_EQ(tablebaseMenInSearch(c.usage), c.men) << "loaded " << c.loaded << " usage " << c.usage;
   }
   tablebasesLoaded = savedLoaded;
   tbMaxPieces = savedMax;
-  settings.tbUsage = savedUsage;
+
+  // The material table marks what lies within the limit.
+  const char* kpk = "8/8/4k3/8/8/4K3/4P3/8 w - - 0 1";
+  const struct {
+    int tablebaseMen;
+    const char* fen;
+    bool expected;
+  } cases[] = {
+      {5, kpk, true}, {3, kpk, true}, {2, kpk, false}, {0, kpk, false},
+      {8, "4k2r/pp6/8/8/8/8/PP6/R3K3 w - - 0 1", false},  // eight men
+  };
+  static MaterialEntry table[MaterialTableSize];
+  for (const auto& c : cases) {
+    markMaterialTableEmpty(table);
+    TestBoard board(c.fen);
+    EXPECT_EQ((probeMaterial(board.position, table, c.tablebaseMen)->flags & TablebaseRange) != 0, c.expected)
+        << c.fen << " men " << c.tablebaseMen;
+  }
 }
 
 TEST(MaterialTable, SignaturesMatchTheMaterialKey) {
