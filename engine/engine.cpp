@@ -37,15 +37,26 @@ platform::ThreadHandle* engineThread = nullptr;
 Move givenRootMoves[MaxMoves];
 int givenRootMoveCount = 0;
 
+// A ponder search answers only after "ponderhit" or "stop", an infinite one
+// only after "stop", whatever ended its iterations.
+void holdAnswer() {
+  auto held = [] {
+    return (pondering.load(std::memory_order_relaxed) || workingLimits.infinite) &&
+           !stopRequested.load(std::memory_order_relaxed);
+  };
+  if (!held()) return;
+  engineControl.holding.store(true);
+  while (held()) platform::sleepMs(1);
+  engineControl.holding.store(false);
+}
+
 void think() {
   engineControl.idle.store(false);
   workingLimits = searchLimits;
   // "pondering" was set when the search was ordered: a "ponderhit" that came
   // before this point has already cleared it.
-  if (!engineControl.rootMovesGiven) initRootMoves(game.position, nullptr, 0);
   allocateTime();
   for (int i = 0; i < threadCount; ++i) {
-    searchThreads[i].eval.tablebaseMen = tablebaseMenInSearch(settings.tbUsage);
     searchThreads[i].nodes.store(0, std::memory_order_relaxed);
     searchThreads[i].tbHits.store(0, std::memory_order_relaxed);
     searchThreads[i].selDepth.store(0, std::memory_order_relaxed);
@@ -53,7 +64,14 @@ void think() {
   searchContext.totalNodes = searchContext.totalTbHits = 0;
   searchContext.maxSelDepth = 0;
   engineControl.splitCount.store(0);
-  iterativeDeepening();
+  SearchRequest request;
+  request.root = &game.position;
+  request.searchMoves = givenRootMoves;
+  request.searchMoveCount = engineControl.rootMovesGiven ? givenRootMoveCount : 0;
+  request.depthLimit = workingLimits.depthLimit;
+  request.multiPv = settings.multiPv;
+  request.tablebaseMen = tablebaseMenInSearch(settings.tbUsage);
+  iterativeDeepening(request);
   stopRequested.store(false);
   // Idle only once the answer is out, so that "stop" returns after it.
   printAnswer();
@@ -76,7 +94,7 @@ void engineLoop(void*) {
 
 void raiseStop() {
   stopRequested.store(true);
-  for (auto& thread : searchThreads) thread.stop.store(true, std::memory_order_relaxed);
+  raiseThreadStops();
 }
 
 void waitForIdle(int milliseconds) {
@@ -118,8 +136,10 @@ void signalEngine(int command) {
   }
   if (!engineControl.idle.load()) stopSearch();
   platform::waitEvent(idleEvent);
-  // A stop raised while the previous search was ending belongs to that search.
+  // A stop raised while the previous search was ending belongs to that
+  // search; one raised from here on is kept by the new search.
   stopRequested.store(false);
+  clearThreadStops();
   engineControl.idle.store(false);
   engineCommand.store(command);
   pondering.store(command == CommandPonder);
@@ -146,6 +166,8 @@ void startEngine() {
   settings.multiPv = 1;
   engineControl.idle.store(true);
   engineControl.rootMovesGiven = false;
+  searchHooks = SearchHooks{reportConsole, reportIterationStart, reportCurrentMove, startOfSearch,
+                            checkTime, iterationDone, targetTime, holdAnswer};
   engineThread = platform::startThread(engineLoop, nullptr);
 }
 
@@ -213,13 +235,8 @@ void handleGo(TokenCursor& cursor) {
   if (limits.fixedLimit && !limits.moveTime && !limits.depthLimit && !limits.nodeLimit) limits.moveTime = 10000;
   stopSearch();
   searchLimits = limits;
-  if (givenRootMoveCount > 0) {
-    initRootMoves(game.position, givenRootMoves, givenRootMoveCount);
-    engineControl.rootMovesGiven = true;
-  } else {
-    engineControl.rootMovesGiven = false;
-  }
-  reportCallback = uciMode ? reportUci : reportConsole;
+  engineControl.rootMovesGiven = givenRootMoveCount > 0;
+  searchHooks.reportCallback = uciMode ? reportUci : reportConsole;
   if (engineControl.newGame.load()) {
     initOrderingTables(game.position.state->gamePhase);
     engineControl.newGame.store(false);

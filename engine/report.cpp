@@ -15,8 +15,6 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
-ReportCallback reportCallback = reportConsole;
-int currentPvIndex = 1;
 int64_t lastInfoTime = 0;
 
 namespace {
@@ -58,7 +56,7 @@ void reportUci(int depth, int score, int kind, const Move* pv) {
   }
   const int full = depth <= 10 ? hashfull() : 0;
   std::printf("info multipv %d depth %d seldepth %d nodes %llu time %d nps %d hashfull %d tbhits %llu score %s pv %s\n",
-              currentPvIndex, depth, ctx.maxSelDepth + 1, (unsigned long long)ctx.totalNodes, int(ctx.elapsed), nps,
+              ctx.currentPvIndex, depth, ctx.maxSelDepth + 1, (unsigned long long)ctx.totalNodes, int(ctx.elapsed), nps,
               full, (unsigned long long)ctx.totalTbHits, scoreText, pvText);
   lastInfoTime = ctx.elapsed;
 }
@@ -95,7 +93,12 @@ void reportConsole(int depth, int score, int kind, const Move* pv) {
               formatConsoleScore(score, scoreText), pvText);
 }
 
-void printCurrentMove(Move move, int number) {
+void reportIterationStart(int depth) {
+  if (uciMode) std::printf("info depth %d\n", depth);
+}
+
+void reportCurrentMove(Move move, int number) {
+  if (!uciMode) return;
   const SearchContext& ctx = searchContext;
   char text[8];
   std::printf("info currmove %s currmovenumber %d nodes %llu nps %d hashfull %d tbhits %llu\n",

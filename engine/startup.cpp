@@ -92,7 +92,6 @@ void startUp(int argumentCount, char** arguments) {
 void runCommandLoop() {
   resize(64);
   startEngine();
-  reportCallback = reportConsole;
   initOrderingTables(128);
   std::printf("Eval cache: %9d entries of %2d bytes = %4d KB total\n", 32768, 8, 256);
   std::printf("Pawn hash : %9d entries of %2d bytes = %4d MB total\n", 65536, 24, 1);

@@ -7,14 +7,11 @@
 #include "book/book.h"
 #include "engine/commands.h"
 #include "engine/control.h"
-#include "engine/report.h"
 #include "engine/settings.h"
 #include "search/search.h"
-#include "search/tt.h"
 
 TimeBudget timeBudget;
 int searchesSinceReset = 0;
-int pollMask = 2047;
 
 int maskBelow(int64_t n) {
   if (n < 1) return 0;
@@ -58,8 +55,6 @@ void allocateTime() {
 }
 
 Move startOfSearch() {
-  searchContext.startTime = currentTimeMs();
-  searchContext.easyMove = 0;
   ++searchesSinceReset;
   if (searchesSinceReset < 6 && settings.ownBook && bookIsOpen()) {
     if (Move move = bookMove(game.position)) {
@@ -70,14 +65,13 @@ Move startOfSearch() {
   }
   if (searchesSinceReset < 2 && !workingLimits.fixedLimit && timeBudget.maximumTime > 2 * timeBudget.extendedTime)
     timeBudget.targetTime = clamp32(int64_t(timeBudget.targetTime) + timeBudget.targetTime / 2);
-  newSearch();
   const SearchLimits& limits = workingLimits;
   if (limits.nodeLimit >= 1 && limits.nodeLimit < 30000) {
-    pollMask = maskBelow(limits.nodeLimit);
+    searchContext.pollMask = maskBelow(limits.nodeLimit);
   } else {
     int w = timeBudget.maximumTime;
     if (w == 0 || w >= 2048) w = 2048;
-    pollMask = maskBelow(w + 5);
+    searchContext.pollMask = maskBelow(w + 5);
   }
   return 0;
 }
@@ -85,7 +79,7 @@ Move startOfSearch() {
 bool checkTime() {
   SearchContext& ctx = searchContext;
   ctx.elapsed = currentTimeMs() - ctx.startTime;
-  reportCallback(ctx.iterationDepth, 0, ReportPeriodic, nullptr);
+  searchHooks.reportCallback(ctx.iterationDepth, 0, ReportPeriodic, nullptr);
   const SearchLimits& limits = workingLimits;
   if (limits.nodeLimit) {
     const int64_t remaining = int64_t(limits.nodeLimit) - int64_t(ctx.totalNodes);
@@ -93,7 +87,7 @@ bool checkTime() {
       raiseStop();
       return true;
     }
-    pollMask = maskBelow(int64_t(uint32_t(remaining)));
+    ctx.pollMask = maskBelow(int64_t(uint32_t(remaining)));
     return stopRequested.load(std::memory_order_relaxed);
   }
   int64_t w = 2048;
@@ -111,9 +105,11 @@ bool checkTime() {
       return true;
     }
   }
-  pollMask = maskBelow(w + 5);
+  ctx.pollMask = maskBelow(w + 5);
   return stopRequested.load(std::memory_order_relaxed);
 }
+
+int targetTime() { return timeBudget.targetTime; }
 
 bool iterationDone(int depth) {
   SearchContext& ctx = searchContext;

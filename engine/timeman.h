@@ -14,12 +14,14 @@ struct TimeBudget {
 
 extern TimeBudget timeBudget;
 extern int searchesSinceReset;
-extern int pollMask;  // the main thread checks the clock when nodes & pollMask == 0
 
 void allocateTime();
-// The first steps of a search; returns a book move that replaces the search, or 0.
+// The time hooks of the search. startOfSearch counts the search, tries the
+// book (a move it returns replaces the search), grants the first search of
+// a game its bonus and sets the search's poll interval.
 Move startOfSearch();
 bool checkTime();             // true: the search must stop (the stop flags are raised)
 bool iterationDone(int depth);  // true: start no further iteration
+int targetTime();
 // Largest power of two not above n (n >= 1), minus one.
 int maskBelow(int64_t n);

@@ -1,7 +1,8 @@
+// Node entry with its periodic time check, the quiescence delta table and
+// the capture targets it trims.
 #include "search/node.h"
 
 #include "board/attacks.h"
-#include "engine/timeman.h"
 #include "eval/taper.h"
 
 DeltaRow deltaTable[33];
@@ -30,7 +31,8 @@ bool enterNode(SearchThread& t) {
     // Split points arrive with the parallel search.
   }
   countNode(t);
-  if (t.index == 0 && (t.nodes.load(std::memory_order_relaxed) & uint64_t(pollMask)) == 0 && checkTime())
+  if (t.index == 0 && (t.nodes.load(std::memory_order_relaxed) & uint64_t(searchContext.pollMask)) == 0 &&
+      searchHooks.checkTime())
     return false;
   return true;
 }

@@ -1,24 +1,36 @@
 // The iteration loop with aspiration windows, the search of the root moves,
 // and the principal variation rebuilt for output.
-#include <cstdio>
 #include <cstring>
 
-#include "board/game.h"
 #include "board/legality.h"
 #include "board/movegen.h"
-#include "board/notation.h"
-#include "engine/commands.h"
-#include "engine/control.h"
-#include "engine/report.h"
-#include "engine/settings.h"
-#include "engine/timeman.h"
+#include "platform/platform.h"
 #include "search/extensions.h"
 #include "search/node.h"
-#include "platform/platform.h"
 #include "search/tt.h"
 
 RootMoveList rootMoves;
 SearchContext searchContext;
+
+namespace {
+
+void ignoreReport(int, int, int, const Move*) {}
+void ignoreDepth(int) {}
+void ignoreMove(Move, int) {}
+Move noBookMove() { return 0; }
+bool neverStop() { return false; }
+bool neverStopAfterIteration(int) { return false; }
+int noTargetTime() { return 0; }
+void holdNothing() {}
+
+}  // namespace
+
+SearchHooks silentSearchHooks() {
+  return SearchHooks{ignoreReport, ignoreDepth, ignoreMove, noBookMove, neverStop, neverStopAfterIteration, noTargetTime,
+                     holdNothing};
+}
+
+SearchHooks searchHooks = silentSearchHooks();
 
 namespace {
 
@@ -57,23 +69,10 @@ void moveToFront(RootMoveList& list, Move move) {
     }
 }
 
-void updateElapsed() { searchContext.elapsed = currentTimeMs() - searchContext.startTime; }
-
-// The end of a search: a ponder search answers only after "ponderhit" or
-// "stop", an infinite one only after "stop", whatever ended the iterations.
-void waitWhilePondering(SearchThread& t) {
-  auto held = [&] {
-    return (pondering.load(std::memory_order_relaxed) || workingLimits.infinite) && !stopped(t) &&
-           !stopRequested.load(std::memory_order_relaxed);
-  };
-  if (!held()) return;
-  engineControl.holding.store(true);
-  while (held()) platform::sleepMs(1);
-  engineControl.holding.store(false);
-}
+void updateElapsed() { searchContext.elapsed = platform::wallClockMs() - searchContext.startTime; }
 
 bool allowTablebasePv(const RootMove& rm, int score) {
-  const int target = timeBudget.targetTime;
+  const int target = searchHooks.targetTime();
   return rm.tbResolved && (score >= MateBound || score <= -MateBound) && (target == 0 || target > searchContext.elapsed + 500);
 }
 
@@ -88,16 +87,16 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
   if (list.current >= list.count) return list.rootBest;
   const int start = list.current;
   int a = alpha;
-  const int multiPv = settings.multiPv;
+  const int multiPv = ctx.multiPv;
 
   for (; list.current < list.count; ++list.current) {
     RootMove& rm = list.moves[list.current];
     const Move move = rm.move;
     ctx.currentMove = move;
     ctx.currentMoveNumber = list.current + 1;
-    if (uciMode && ctx.elapsed > 1000) {
+    if (ctx.elapsed > 1000) {
       updateElapsed();
-      printCurrentMove(move, list.current + 1);
+      searchHooks.currentMove(move, list.current + 1);
     }
     const uint64_t nodesBefore = ctx.totalNodes;
     int score;
@@ -165,16 +164,16 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
       } else {
         updateElapsed();
         if (multiPv == 1) {
-          currentPvIndex = 1;
-          reportCallback(ctx.iterationDepth, score, ReportExact, rm.pv);
+          ctx.currentPvIndex = 1;
+          searchHooks.reportCallback(ctx.iterationDepth, score, ReportExact, rm.pv);
           a = score;
         } else {
           sortRootMoves(list, list.current + 1);
           const int lines = list.count < multiPv ? list.count : multiPv;
           for (int i = 0; i < lines; ++i) {
-            currentPvIndex = i + 1;
+            ctx.currentPvIndex = i + 1;
             const RootMove& line = list.moves[i];
-            reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1, line.score, ReportExact, line.pv);
+            searchHooks.reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1, line.score, ReportExact, line.pv);
           }
           a = list.moves[list.current < multiPv - 1 ? list.current : multiPv - 1].score;
         }
@@ -255,42 +254,45 @@ void extractPv(SearchThread& t, Move* pv, Move first, bool allowTablebase) {
   for (int i = length - 1; i >= 0; --i) unmakeMove(pos, pv[i]);
 }
 
-Move iterativeDeepening() {
+Move iterativeDeepening(const SearchRequest& request) {
   SearchThread& t = searchThreads[0];
   SearchContext& ctx = searchContext;
   RootMoveList& list = rootMoves;
 
-  // 1. The thread's root: a copy of the game position, the last game move one entry above.
+  // 1. The thread's root: a copy of the root position, its last move one entry above.
   std::memset(static_cast<void*>(t.stack), 0, sizeof t.stack);
-  t.stack[0].move = game.position.state->move;
+  t.stack[0].move = request.root->state->move;
   SearchStack* ss = &t.stack[1];
-  copyPosition(t.position, game.position, &t.records[0]);
+  copyPosition(t.position, *request.root, &t.records[0]);
   t.position.ply = 0;
-  t.stop.store(stopRequested.load(), std::memory_order_relaxed);
+  initRootMoves(*request.root, request.searchMoves, request.searchMoveCount);
+  ctx.multiPv = request.multiPv;
   ctx.bestMove = ctx.ponderMove = 0;
   ctx.elapsed = 0;
   ctx.easyMove = 0;
   ctx.failingHighMove = 0;
   ctx.failHighCount = 0;
-  for (int i = 0; i < threadCount; ++i) clearEvalStatistics(searchThreads[i].eval);
+  ctx.startTime = platform::wallClockMs();
+  for (int i = 0; i < threadCount; ++i) {
+    clearEvalStatistics(searchThreads[i].eval);
+    searchThreads[i].eval.tablebaseMen = request.tablebaseMen;
+  }
 
-  // 2. Book, first-search bonus, table generation, poll interval.
-  if (Move bookMove = startOfSearch()) {
+  // 2. Book, first-search bonus, poll interval; a new table generation.
+  if (Move bookMove = searchHooks.startOfSearch()) {
     ctx.bestMove = bookMove;
-    waitWhilePondering(t);
+    searchHooks.holdAnswer();
     return bookMove;
   }
+  newSearch();
   // 3. No legal move: mate or stalemate.
   if (list.count == 0) {
-    waitWhilePondering(t);
+    searchHooks.holdAnswer();
     return 0;
   }
-  // 4. Draw scores, threads.
+  // 4. Draw scores.
   drawScore[White] = drawScore[Black] = 0;
   ctx.rootSide = t.position.sideToMove;
-  // A stop that arrived since "go" must survive: take the flags from it.
-  for (auto& thread : searchThreads) thread.stop.store(stopRequested.load(), std::memory_order_relaxed);
-
   // 5.-6. The first root move is best until searched; a static score orders them.
   ctx.bestMove = list.moves[0].move;
   list.bestIndex = 0;
@@ -312,7 +314,7 @@ Move iterativeDeepening() {
     list.current = 0;
     ctx.failHighCount = 0;
     ctx.failingHighMove = 0;
-    currentPvIndex = 1;
+    ctx.currentPvIndex = 1;
     ctx.bestMoveChanged = ctx.scoreDropped = false;
     bool complete = false;
     for (;;) {
@@ -326,7 +328,7 @@ Move iterativeDeepening() {
         break;
       }
       if (score >= beta) {
-        reportCallback(depth, beta, ReportLowerBound, list.moves[list.current].pv);
+        searchHooks.reportCallback(depth, beta, ReportLowerBound, list.moves[list.current].pv);
         if (highDelta >= 1075) {
           beta = beta >= MateBound ? Infinity : MateBound;
         } else if (beta >= MateBound) {
@@ -342,7 +344,7 @@ Move iterativeDeepening() {
           complete = true;
           break;
         }
-        reportCallback(depth, alpha, ReportUpperBound, list.moves[0].pv);
+        searchHooks.reportCallback(depth, alpha, ReportUpperBound, list.moves[0].pv);
         if (lowDelta >= 1075) {
           alpha = alpha > -MateBound ? -MateBound : -Infinity;
         } else if (alpha <= -MateBound) {
@@ -360,18 +362,18 @@ Move iterativeDeepening() {
       }
     }
     if (!complete) break;
-    if (workingLimits.depthLimit && depth >= workingLimits.depthLimit) break;
+    if (request.depthLimit && depth >= request.depthLimit) break;
     sortRootMovesWithNodes(list);
     moveToFront(list, ctx.bestMove);
     list.bestIndex = 0;
-    if (iterationDone(depth)) break;
+    if (searchHooks.iterationDone(depth)) break;
     ++depth;
-    if (uciMode && ctx.elapsed > 1000) std::printf("info depth %d\n", depth);
+    if (ctx.elapsed > 1000) searchHooks.iterationStarted(depth);
     ctx.previousScore = list.rootBest;
     ctx.previousBestMove = ctx.bestMove;
     const int previous = list.rootBest;
     const int magnitude = previous < 0 ? -previous : previous;
-    if (settings.multiPv == 1 && depth > 7 && magnitude < DecidedScore) {
+    if (ctx.multiPv == 1 && depth > 7 && magnitude < DecidedScore) {
       const int delta = magnitude / 16 > 22 ? magnitude / 16 : 22;
       alpha = previous - delta <= -Infinity ? -Infinity : previous - delta;
       beta = previous + delta >= Infinity ? Infinity : previous + delta;
@@ -382,9 +384,8 @@ Move iterativeDeepening() {
     }
   }
 
-  // 9. The answer waits for "ponderhit" or "stop" while pondering.
-  waitWhilePondering(t);
-  t.stop.store(false, std::memory_order_relaxed);
+  // 9. The caller may hold the answer back, as a ponder search does.
+  searchHooks.holdAnswer();
   updateElapsed();
   if (ctx.failingHighMove && ctx.failHighCount >= 2) {
     ctx.bestMove = ctx.failingHighMove;

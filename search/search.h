@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "search/request.h"
 #include "search/searchstack.h"
 
 struct SearchThread;
@@ -29,6 +30,7 @@ struct RootMoveList {
 
 // State of the iteration driver that time management and the reports read.
 struct SearchContext {
+  int multiPv = 1;  // of the request
   int iterationDepth = 0;
   Move bestMove = 0;
   Move ponderMove = 0;
@@ -41,6 +43,8 @@ struct SearchContext {
   int failHighCount = 0;
   Move currentMove = 0;
   int currentMoveNumber = 0;
+  int currentPvIndex = 1;  // 1-based number of the principal variation reported
+  int pollMask = 2047;     // thread 0 calls the time check when its nodes & pollMask == 0
   int64_t startTime = 0;
   int64_t elapsed = 0;
   uint64_t totalNodes = 0;
@@ -58,7 +62,11 @@ int floorLog2(int n);     // 1 <= n <= 255
 // Fills the root list from `moves` (the "searchmoves" of go), or from every
 // legal move of the position when count is 0.
 void initRootMoves(const Position& position, const Move* moves, int count);
-Move iterativeDeepening();
+// Searches the request's root until its depth limit or a hook ends it, and
+// returns the best move (0 when the root has no legal move). The stop flags
+// are the caller's: a stop raised before the call ends the search at once.
+// Results stay in searchContext and rootMoves.
+Move iterativeDeepening(const SearchRequest& request);
 void gatherThreadTotals();
 void extractPv(SearchThread& thread, Move* pv, Move first, bool allowTablebase);
 

@@ -1,3 +1,4 @@
+// The search-thread records, their per-thread tables and the split depths.
 #include "search/threads.h"
 
 #include <cstdio>
@@ -40,4 +41,12 @@ void setMinSplitDepth(int value) {
 
 void freeThreadTables() {
   for (auto& thread : searchThreads) freeEvalTables(thread.eval);
+}
+
+void raiseThreadStops() {
+  for (auto& thread : searchThreads) thread.stop.store(true, std::memory_order_relaxed);
+}
+
+void clearThreadStops() {
+  for (auto& thread : searchThreads) thread.stop.store(false, std::memory_order_relaxed);
 }

@@ -42,5 +42,9 @@ int defaultThreadCount();
 bool setThreadCount(int count);
 void setMinSplitDepth(int value);
 void freeThreadTables();
+// The stop flags of every thread record: raised to end a search, cleared
+// before the next one is handed over.
+void raiseThreadStops();
+void clearThreadStops();
 
 inline void countNode(SearchThread& t) { t.nodes.store(t.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }

@@ -8,6 +8,7 @@
 #include "engine/scoreformat.h"
 #include "engine/settings.h"
 #include "engine/timeman.h"
+#include "search/search.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ TEST(TimeManagement, PollMaskFollowsTheLimit) {
     workingLimits.fixedLimit = 1;
     allocateTime();
     startOfSearch();
-    EXPECT_EQ(pollMask, c.mask) << c.nodeLimit << " nodes, " << c.moveTime << " ms";
+    EXPECT_EQ(searchContext.pollMask, c.mask) << c.nodeLimit << " nodes, " << c.moveTime << " ms";
   }
 }
 

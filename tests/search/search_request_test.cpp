@@ -1,0 +1,130 @@
+// The search as a library: a request and hooks in-process, without the
+// engine thread, the command loop or the clock rules.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "board/legality.h"
+#include "board/notation.h"
+#include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
+#include "support/board_fixture.h"
+
+namespace {
+
+struct Line {
+  int depth, score, kind;
+  Move first;
+};
+std::vector<Line> lines;
+int holds = 0;
+
+void recordLine(int depth, int score, int kind, const Move* pv) {
+  if (pv) lines.push_back({depth, score, kind, pv[0]});
+}
+void countHold() { ++holds; }
+
+// One searching thread, an empty table and hooks that only record.
+struct InProcessSearch : testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(setThreadCount(1));
+    clear();
+    clearThreadStops();
+    searchHooks = silentSearchHooks();
+    searchHooks.reportCallback = recordLine;
+    searchHooks.holdAnswer = countHold;
+    lines.clear();
+    holds = 0;
+  }
+  void TearDown() override {
+    searchHooks = silentSearchHooks();
+    clearThreadStops();
+  }
+  static SearchRequest requestFor(const Position& root, int depth) {
+    SearchRequest request;
+    request.root = &root;
+    request.depthLimit = depth;
+    return request;
+  }
+};
+
+TEST_F(InProcessSearch, FindsAMateInTwoAndReportsEachIteration) {
+  TestBoard board("r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1");
+  const Move best = iterativeDeepening(requestFor(board.position, 6));
+  char text[8];
+  EXPECT_STREQ(moveToCoordinates(best, false, text), "d5f6");
+  EXPECT_EQ(searchContext.bestMove, best);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().depth, 6);
+  EXPECT_EQ(lines.back().score, MateScore - 3) << "mate at the third ply";
+  EXPECT_EQ(lines.back().kind, ReportExact);
+  EXPECT_EQ(lines.back().first, best);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i].depth, lines[i - 1].depth);
+  EXPECT_EQ(holds, 1);
+  EXPECT_EQ(board.position.state->key, computeKey(board.position)) << "the root position is only read";
+}
+
+// A time hook that stops the search at a node count, checked at every node.
+constexpr uint64_t NodeLimit = 20000;
+Move pollEveryNode() {
+  searchContext.pollMask = 0;
+  return 0;
+}
+bool stopAtNodeLimit() {
+  gatherThreadTotals();
+  if (searchContext.totalNodes < NodeLimit) return false;
+  raiseThreadStops();
+  return true;
+}
+
+TEST_F(InProcessSearch, NodeLimitThroughTheTimeHook) {
+  searchHooks.startOfSearch = pollEveryNode;
+  searchHooks.checkTime = stopAtNodeLimit;
+  searchThreads[0].nodes.store(0);
+  TestBoard board("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
+  const Move best = iterativeDeepening(requestFor(board.position, 0));
+  gatherThreadTotals();
+  EXPECT_EQ(searchContext.totalNodes, NodeLimit);
+  EXPECT_TRUE(isLegal(board.position, best));
+  EXPECT_EQ(holds, 1);
+}
+
+Move bookMoveE4() { return makeMove(12, 28, WhitePawn, 0, 0, MoveDoublePush); }
+
+TEST_F(InProcessSearch, BookMoveAndEarlyStopEndTheSearchAtOnce) {
+  TestBoard board;
+  searchThreads[0].nodes.store(0);
+  searchHooks.startOfSearch = bookMoveE4;
+  EXPECT_EQ(iterativeDeepening(requestFor(board.position, 8)), bookMoveE4());
+  EXPECT_EQ(searchThreads[0].nodes.load(), 0u);
+  EXPECT_TRUE(lines.empty());
+
+  // A stop raised before the search belongs to it: the first iteration is cut
+  // short and the statically best legal move answers.
+  searchHooks.startOfSearch = silentSearchHooks().startOfSearch;
+  raiseThreadStops();
+  const Move best = iterativeDeepening(requestFor(board.position, 8));
+  EXPECT_TRUE(isLegal(board.position, best));
+  EXPECT_LT(searchThreads[0].nodes.load(), 100u);
+  EXPECT_EQ(holds, 2);
+}
+
+TEST_F(InProcessSearch, SearchMovesAndMultiPv) {
+  TestBoard board;
+  const Move only[2] = {makeMove(6, 21, WhiteKnight), makeMove(1, 18, WhiteKnight)};  // Nf3, Nc3
+  SearchRequest request = requestFor(board.position, 4);
+  request.searchMoves = only;
+  request.searchMoveCount = 2;
+  request.multiPv = 2;
+  const Move best = iterativeDeepening(request);
+  EXPECT_TRUE(best == only[0] || best == only[1]);
+  EXPECT_EQ(rootMoves.count, 2);
+  ASSERT_GE(lines.size(), 2u);
+  const Line& last = lines.back();
+  const Line& before = lines[lines.size() - 2];
+  EXPECT_EQ(last.depth, 4);
+  EXPECT_NE(last.first, before.first) << "both lines are reported";
+}
+
+}  // namespace
