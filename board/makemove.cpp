@@ -9,8 +9,6 @@
 #include "board/bitops.h"
 #include "board/keys.h"
 
-int drawScore[2] = {0, 0};
-
 namespace {
 
 constexpr int bishopColourBit[2][2] = {{1, 2}, {4, 8}};
@@ -180,7 +178,7 @@ void makeMoveFor(Position& p, Move m, PlyState& st) {
   st.evalFlags = 0;
   if (isDrawn(p)) {
     st.evalFlags = EvalDrawn;
-    st.eval = -drawScore[Them];
+    st.eval = -p.drawScore[Them];
   }
 }
 
@@ -372,7 +370,7 @@ void makeNullMove(Position& p, PlyState& st) {
   if (st.blockers[0] | st.blockers[1]) std::memcpy(st.pinner, prev.pinner, sizeof st.pinner);
   if (isDrawn(p)) {
     st.evalFlags |= EvalDrawn;
-    st.eval = -drawScore[p.sideToMove];
+    st.eval = -p.drawScore[p.sideToMove];
   }
 }
 

@@ -4,9 +4,6 @@
 
 #include "board/position.h"
 
-// Value of a draw from each colour's own view; the search sets both to 0.
-extern int drawScore[2];
-
 // Make knows nothing of the transposition table: the search prefetches the
 // new key's bucket itself, so that move-path counting, which never probes the
 // table, does not pay for a prefetch per node (a third of its time, more

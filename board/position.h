@@ -88,6 +88,9 @@ struct CastlingData {
 struct Position {
   int32_t sideToMove = White;
   int32_t opponent = Black;
+  // Value of a draw from each colour's own view. A search sets it on its
+  // thread's copy (both 0 today); make stores it into the record of a draw.
+  int32_t drawScore[2] = {0, 0};
   int32_t historyCount = 0;
   int32_t ply = 0;
   PlyState* state = nullptr;

@@ -117,7 +117,7 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   int a = alpha;
   Move bestMove = 0;
   int i = 0;
-  const int opponentDraw = drawScore[pos.opponent];
+  const int opponentDraw = pos.drawScore[pos.opponent];
   const Move previous = ss[-2].move;
   while (Move move = next(picker)) {
     ++i;
@@ -169,7 +169,7 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
 
   // 12.-13. Results.
   ss->move = bestMove;
-  if (i == 0) return inCheck ? ply - MateScore : -drawScore[us];
+  if (i == 0) return inCheck ? ply - MateScore : -pos.drawScore[us];
   if (best < beta) {
     if (bestMove) storeExact(st.key, depth, best, ply, bestMove);
     else storeUpper(st.key, depth, best, ply);

@@ -224,7 +224,7 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
 
   if (qdepth >= -1 && standPat + (30 << (qdepth + 4)) + 256 >= beta) {
     const Move previous = ss[-2].move;
-    const bool avoidReversal = drawScore[pos.opponent] < beta && st.rule50 >= 2;
+    const bool avoidReversal = pos.drawScore[pos.opponent] < beta && st.rule50 >= 2;
     MoveEntry* end = generateQuietChecks(pos, list, targets);
     for (MoveEntry* e = list; e < end; ++e) {
       const Move move = e->move;
@@ -317,7 +317,7 @@ int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   const int count = generateKeyedEvasions(pos, list, targets, hashMove);
   const int childDepth = count == 1 ? qdepth : qdepth - 1;
   const Move previous = ss[-2].move;
-  const int opponentDraw = drawScore[pos.opponent];
+  const int opponentDraw = pos.drawScore[pos.opponent];
   const bool hasPiece = pos.pieceCount[pos.sideToMove] > 0;
   int pruned = 0;
   for (int i = 0; i < count; ++i) {

@@ -291,7 +291,7 @@ Move iterativeDeepening(const SearchRequest& request) {
     return 0;
   }
   // 4. Draw scores.
-  drawScore[White] = drawScore[Black] = 0;
+  t.position.drawScore[White] = t.position.drawScore[Black] = 0;
   ctx.rootSide = t.position.sideToMove;
   // 5.-6. The first root move is best until searched; a static score orders them.
   ctx.bestMove = list.moves[0].move;

@@ -95,7 +95,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   }
 
   // 9. Move loop.
-  const int opponentDraw = drawScore[pos.opponent];
+  const int opponentDraw = pos.drawScore[pos.opponent];
   const Move previous = ss[-2].move;
   const bool hasPiece = pos.pieceCount[us] > 0;
   int taken = 0, pruned = 0;
@@ -166,7 +166,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   ss->move = 0;
   if (!taken) {
     if (inCheck) return ply - MateScore;
-    if (!futility) return -drawScore[us];
+    if (!futility) return -pos.drawScore[us];
   } else if (pruned && best < -MateBound) {
     best = beta - 1;
   }

@@ -132,7 +132,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   int best = ply - MateScore;
   Move bestMove = 0;
   int singularExt = 0;
-  const int opponentDraw = drawScore[pos.opponent];
+  const int opponentDraw = pos.drawScore[pos.opponent];
   const Move previous = ss[-2].move;
   while (Move move = next(picker)) {
     if (move == excluded) continue;
@@ -222,7 +222,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
 
   // 12.-14. Results.
   ss->move = bestMove;
-  if (i == 0 && !excluded) return inCheck ? ply - MateScore : -drawScore[us];
+  if (i == 0 && !excluded) return inCheck ? ply - MateScore : -pos.drawScore[us];
   if (best < beta) {
     if (!inCheck || excluded) best = beta - 1;
     if (Cut) storeWeakUpper(key, depth, best, ply);

@@ -159,9 +159,9 @@ bool drawn(const Position& p) { return (p.state->evalFlags & EvalDrawn) == EvalD
 
 TEST(Keys, RepetitionAndFiftyMoveDraws) {
   const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-  drawScore[White] = 7;  // a draw score of its own shows which side's value is stored
-  drawScore[Black] = -7;
   TestBoard board(start);
+  board.position.drawScore[White] = 7;  // a draw score of its own shows which side's value is stored
+  board.position.drawScore[Black] = -7;
   const uint64_t startKey = board.position.state->key;
   ASSERT_TRUE(play(board, {"g1f3", "g8f6", "f3g1"}));
   EXPECT_FALSE(drawn(board.position));
@@ -197,7 +197,6 @@ TEST(Keys, RepetitionAndFiftyMoveDraws) {
   EXPECT_EQ(board.position.state->key, startKey);
   EXPECT_TRUE(drawn(board.position));
   EXPECT_EQ(board.position.state->eval, -7);
-  drawScore[White] = drawScore[Black] = 0;
 }
 
 // A search thread's copy keeps the keys that can still repeat.
