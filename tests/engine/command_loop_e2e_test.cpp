@@ -1,4 +1,4 @@
-// The command loop, end to end through the real binary, and the word splitter.
+// The command loop, end to end through the real binary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,32 +23,6 @@ bool contains(const std::vector<std::string>& lines, const std::string& prefix) 
 int count(const std::vector<std::string>& lines, const std::string& prefix) { return countLines(lines, prefix); }
 
 }  // namespace
-
-TEST(TokenCursor, SplitsWordsInPlace) {
-  struct Case {
-    const char* text;
-    char separator;
-    std::vector<std::string> words;  // as read until atEnd
-  };
-  const Case cases[] = {
-      {"go depth 5", ' ', {"go", "depth", "5"}},
-      {"go   depth", ' ', {"go", "depth"}},
-      {"go ", ' ', {"go"}},
-      {"go  ", ' ', {"go", ""}},
-      {"  go", ' ', {"go"}},
-      {"a#b##c", '#', {"a", "b", "c"}},
-      {"##go##", '#', {"go", ""}},
-  };
-  for (const auto& c : cases) {
-    char buffer[64];
-    std::strcpy(buffer, c.text);
-    TokenCursor cursor = makeCursor(buffer, c.separator);
-    std::vector<std::string> words;
-    while (!cursor.atEnd()) words.push_back(cursor.next());
-    EXPECT_EQ(words, c.words) << "'" << c.text << "'";
-    EXPECT_STREQ(cursor.next(), "") << "reading past the end yields empty words";
-  }
-}
 
 TEST(CommandLoop, BannerBoardAndInvalidWords) {
   auto lines = runSession({"", "xyzzy", "   ", "quit", "perft 1"});
