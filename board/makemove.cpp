@@ -3,11 +3,13 @@
 #include "board/makemove.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/keys.h"
+#include "board/legality.h"
 
 namespace {
 
@@ -330,13 +332,17 @@ bool isDrawn(const Position& p) {
 }
 
 void makeMove(Position& p, Move m, PlyState& st) {
+  assert(isPseudoLegal(p, m));
   if (p.sideToMove == White) makeMoveFor<White>(p, m, st);
   else makeMoveFor<Black>(p, m, st);
+  assert(isConsistent(p));
 }
 
 void unmakeMove(Position& p, Move m) {
+  assert(p.state->move == m);
   if (p.sideToMove == White) unmakeMoveFor<Black>(p, m);
   else unmakeMoveFor<White>(p, m);
+  assert(isConsistent(p));
 }
 
 void makeNullMove(Position& p, PlyState& st) {
@@ -372,13 +378,16 @@ void makeNullMove(Position& p, PlyState& st) {
     st.evalFlags |= EvalDrawn;
     st.eval = -p.drawScore[p.sideToMove];
   }
+  assert(isConsistent(p));
 }
 
 void unmakeNullMove(Position& p) {
+  assert(p.state->move == 0);
   p.state = p.state->previous;
   --p.historyCount;
   --p.ply;
   std::swap(p.sideToMove, p.opponent);
+  assert(isConsistent(p));
 }
 
 void computeAttacks(Position& p) {

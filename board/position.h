@@ -117,6 +117,10 @@ bool setStartPosition(Position& position, PlyState* baseRecord);
 char* writeFen(const Position& position, char* buffer);  // buffer of 256
 void copyPosition(Position& destination, const Position& source, PlyState* destinationRecord);
 void flip(Position& position);
+// Every field that make and unmake keep incrementally (keys, sums, counts,
+// piece lists, square sets) agrees with a recomputation from the board
+// array. The assert build checks it after every make and unmake.
+bool isConsistent(const Position& position);
 uint64_t computeKey(const Position& position);
 uint64_t computePawnKey(const Position& position);
 uint32_t computeMaterialKey(const Position& position);

@@ -2,6 +2,8 @@
 // lazy evaluation, and the small tests on moves and records.
 #pragma once
 
+#include <cassert>
+
 #include "board/makemove.h"
 #include "eval/evaluate.h"
 #include "search/search.h"
@@ -14,6 +16,19 @@
 bool enterNode(SearchThread& t);
 
 inline bool stopped(const SearchThread& t) { return t.stop.load(std::memory_order_relaxed); }
+
+// Entry invariants of the assert build: an open window lies inside the full
+// one, a zero window's beta leaves room below it, and the ply fits the stacks.
+inline void assertOpenWindowNode(const Position& p, int alpha, int beta) {
+  assert(-Infinity <= alpha && alpha < beta && beta <= Infinity);
+  assert(p.ply >= 0 && p.ply <= MaxSearchPly);
+  (void)p, (void)alpha, (void)beta;
+}
+inline void assertZeroWindowNode(const Position& p, int beta) {
+  assert(-Infinity < beta && beta <= Infinity);
+  assert(p.ply >= 0 && p.ply <= MaxSearchPly);
+  (void)p, (void)beta;
+}
 
 // A record whose value is final: a draw found by make, a mate found by the
 // evaluation, or a recognizer verdict.

@@ -4,6 +4,8 @@
 // another position.
 #include "search/picker.h"
 
+#include <cassert>
+
 #include "board/attacks.h"
 #include "board/legality.h"
 #include "board/movegen.h"
@@ -140,9 +142,9 @@ void prepareEvasions(MovePicker& picker, const Position& position, SearchStack& 
   picker.stage = Presorted;
 }
 
-Move next(MovePicker& picker) { return next(picker, *picker.position); }
+namespace {
 
-Move next(MovePicker& picker, const Position& p) {
+Move pickNext(MovePicker& picker, const Position& p) {
   const SearchStack& ss = *picker.ss;
   Move m = 0;
   for (;;) {
@@ -237,4 +239,17 @@ Move next(MovePicker& picker, const Position& p) {
         return 0;
     }
   }
+}
+
+}  // namespace
+
+Move next(MovePicker& picker) { return next(picker, *picker.position); }
+
+// Every move a picker hands out is legal in its position, whatever stage it
+// came from; the assert build checks it and the stage after each call.
+Move next(MovePicker& picker, const Position& p) {
+  const Move m = pickNext(picker, p);
+  assert(picker.stage >= HashMove && picker.stage <= Presorted);
+  assert(!m || isLegal(p, m));
+  return m;
 }

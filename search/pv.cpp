@@ -13,6 +13,7 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   PlyState& st = *pos.state;
   const int us = pos.sideToMove;
   const int ply = pos.ply;
+  assertOpenWindowNode(pos, alpha, beta);
 
   // 1. Node preparation.
   prepareNode(st, ss);

@@ -71,6 +71,7 @@ inline int horizonValue(const PlyState& st) { return st.eval + (st.checkers ? 0 
 int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
+  assertOpenWindowNode(pos, alpha, beta);
   if (!enterNode(t)) return 0;
   const int ply = pos.ply;
   if (MateScore - ply < alpha) return alpha;
@@ -165,6 +166,7 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
 int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
+  assertZeroWindowNode(pos, beta);
   if (!enterNode(t)) return 0;
   ss->move = 0;
   const int ply = pos.ply;
@@ -248,6 +250,7 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
 int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
+  assertOpenWindowNode(pos, alpha, beta);
   if (!enterNode(t)) return 0;
   ss->move = 0;
   const int ply = pos.ply;
@@ -294,6 +297,7 @@ int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, i
 int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
+  assertZeroWindowNode(pos, beta);
   if (!enterNode(t)) return 0;
   ss->move = 0;
   const int ply = pos.ply;

@@ -12,6 +12,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   Position& pos = t.position;
   PlyState& st = *pos.state;
   const int us = pos.sideToMove;
+  assertZeroWindowNode(pos, beta);
 
   // 1. Horizon: a new threat against the side to move earns one more ply, once per line.
   if (depth < 2) {

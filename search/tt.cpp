@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -59,6 +60,15 @@ int fromStored(int stored, int ply) {
   return stored;
 }
 uint8_t depthField(int depth) { return uint8_t(std::clamp(depth, 0, 255)); }
+
+// What the search stores: a depth the field holds and that reads as a bound
+// (depth 0 means none), and a score inside the full window.
+inline void assertStorable(int depth, int value) {
+  assert(depth >= 1 && depth <= 255);
+  assert(value >= -Infinity && value <= Infinity);
+  (void)depth;
+  (void)value;
+}
 
 // Copies the fields of `slot` into `entry` when its key matches.
 bool readMatching(TTEntry& slot, uint32_t key32, TTEntry& entry) {
@@ -140,6 +150,7 @@ template <bool Lower, bool Weak>
 void storeBound(uint64_t key, int depth, int value, int ply, Move move) {
   constexpr uint8_t boundFlag = Lower ? TT_LOWER : TT_UPPER;
   constexpr uint8_t weakFlag = Lower ? TT_WEAK_LOWER : TT_WEAK_UPPER;
+  assertStorable(depth, value);
   const uint32_t key32 = highKey(key);
   const int16_t stored = int16_t(toStored(value, ply));
   const uint8_t newDepth = depthField(depth);
@@ -275,6 +286,7 @@ int hashfull() {
 // ---- stores -------------------------------------------------------------------
 
 void storeExact(uint64_t key, int depth, int value, int ply, Move move) {
+  assertStorable(depth, value);
   const uint32_t key32 = highKey(key);
   const int16_t stored = int16_t(toStored(value, ply));
   storePv(key, move, stored, depth);

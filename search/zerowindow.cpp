@@ -25,6 +25,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   const PlyState& st = *pos.state;
   const int us = pos.sideToMove;
   const int ply = pos.ply;
+  assertZeroWindowNode(pos, beta);
 
   // 1. Shallow nodes have their own routine.
   if (!excluded) {
