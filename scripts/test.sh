@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds Morvane and runs every test: a release build (full perft suites, end-to-end
-# tests against both executables), a sanitizer build (AddressSanitizer and
-# UndefinedBehaviorSanitizer) and a ThreadSanitizer build of the same tests, which
-# drive the engine thread with go, stop, ponderhit and quit sequences. Installs the
-# build and test tools when missing.
+# Builds Morvane and runs every test in four builds:
+#  - release (g++): full perft suites, end-to-end tests against both executables;
+#  - assert (g++, -O1 -g, assertions on, AddressSanitizer and
+#    UndefinedBehaviorSanitizer): make and unmake recompute every incremental
+#    field, node entries check their windows, the picker checks each move;
+#  - ThreadSanitizer (g++): the engine thread driven with go, stop, ponderhit
+#    and quit sequences;
+#  - release (clang++), warnings as errors like the others.
+# Installs the build and test tools when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
+command -v clang++ >/dev/null || need+=(clang)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 if [ ${#need[@]} -gt 0 ]; then
@@ -22,17 +27,21 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 run_suite() {
   local dir=$1; shift
+  local started=$SECONDS
   cmake -S . -B "$dir" -DMORVANE_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  echo "== $dir: $((SECONDS - started)) s"
 }
 
 echo "== release build"
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+echo "== assert build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=address -DMORVANE_BENCH=OFF
+  run_suite build/assert -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=address -DMORVANE_BENCH=OFF
 echo "== ThreadSanitizer build"
 TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
   run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=thread -DMORVANE_BENCH=OFF
+echo "== clang build"
+CXX=clang++ run_suite build/clang -DCMAKE_BUILD_TYPE=Release
 echo "== all tests passed"
