@@ -56,20 +56,25 @@ bool parseFen(Position& position, const char* text) {
     if (*c == ' ') field[fields++] = c + 1;
   if (fields < 2) return false;
 
-  int square = 56;
+  // Exactly eight ranks of exactly eight squares: a short or long rank, a
+  // missing or extra rank is refused, so no square lands on another rank.
+  int rank = 7, file = 0;
   for (const char* c = text; *c != ' '; ++c) {
     if (!*c) return false;
-    if (*c >= '1' && *c <= '8') {
-      square += *c - '0';
-    } else if (*c == '/') {
-      if (square & 7) return false;
-      square = (square & ~7) - 16;
+    if (*c == '/') {
+      if (file != 8 || rank == 0) return false;
+      --rank;
+      file = 0;
+    } else if (*c >= '1' && *c <= '8') {
+      file += *c - '0';
+      if (file > 8) return false;
     } else {
-      int code = letterToPiece[uint8_t(*c)];
-      if (!code || square < 0 || square > 63) return false;
-      position.board[square++] = code;
+      const int code = letterToPiece[uint8_t(*c)];
+      if (!code || file >= 8) return false;
+      position.board[makeSquare(file++, rank)] = code;
     }
   }
+  if (rank != 0 || file != 8) return false;
 
   if (*field[1] == 'w') position.sideToMove = White;
   else if (*field[1] == 'b') position.sideToMove = Black;

@@ -79,6 +79,9 @@ const Refusal refusals[] = {
     {"8/8/8/8/45/8/8/K6k w", true},                // "/" after nine squares
     {"8k/8/8/8/8/8/8/K7 w", true},                 // a piece beyond h8
     {"8/8/8/8/8/8/8/8/K6k w", true},               // a ninth rank, below a1
+    {"8/8/8/8/8/8/8 w", true},                     // seven ranks
+    {"8/8/8/8/8/8/8/K6kN w", true},                // a ninth square on the last rank
+    {"8/8/8/8/8/8/8/K6 w", true},                  // seven squares on the last rank
     {"8/8/8/8/4x3/8/8/K6k w", true},               // not a piece letter
     {"8/8/8/8/4\xe9" "3/8/8/K6k w", true},         // a byte above 127
     {"4k3/8/8/8/8/8/8/4K3 w H - 0 1", true},       // castling file without its rook
