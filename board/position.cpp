@@ -120,6 +120,22 @@ bool validCounts(const Position& position, int colour) {
          pawns + position.pieceCount[makePiece(QueenType, colour)] <= 9;
 }
 
+// Counts the board array's pieces into pieceCount, by code and (knights to
+// queens) by colour. False when a pawn stands on its first or last rank or a
+// colour has more than a game can give it: nothing is listed or summed
+// before the counts pass, so the piece lists and the material sums always
+// have room.
+bool countPieces(Position& position) {
+  for (Square s = 0; s < 64; ++s) {
+    const int code = position.board[s];
+    if (!code) continue;
+    if (pieceType(code) == PawnType && (rankOf(s) == 0 || rankOf(s) == 7)) return false;
+    ++position.pieceCount[code];
+    if (code >= WhiteKnight) ++position.pieceCount[pieceColour(code)];
+  }
+  return validCounts(position, Black) && validCounts(position, White);
+}
+
 void dropUnsupportedRights(Position& position) {
   int& rights = position.state->castling;
   for (int colour = 0; colour < 2; ++colour) {
@@ -154,38 +170,34 @@ bool finishSetup(Position& position) {
   PlyState& st = *position.state;
   st.material[0] = st.material[1] = 0;
   st.psq = 0;
-  st.materialKey = 0;
   st.evalFlags = 0;
   st.phase = 0;
+  position.opponent = 1 - position.sideToMove;
+  if (!countPieces(position)) return false;
+
   std::memset(position.listSlot, 0, sizeof position.listSlot);
   std::memset(position.pieceList, -1, sizeof position.pieceList);
   position.kingSquare[White] = position.kingSquare[Black] = 0;
+  int listed[16] = {};
   for (Square s = 0; s < 64; ++s) {
-    int code = position.board[s];
+    const int code = position.board[s];
     if (!code) continue;
-    int colour = code & 1;
-    if (code == WhiteKing || code == BlackKing) {
+    const int colour = pieceColour(code);
+    if (pieceType(code) == KingType) {
       position.kingSquare[colour] = s;
-    } else if (code > 5) {
-      ++position.pieceCount[colour];
-      int slot = listBase[code] + position.pieceCount[code];
+    } else if (code >= WhiteKnight) {
+      const int slot = listBase[code] + listed[code]++;
       position.pieceList[slot] = int8_t(s);
       position.listSlot[s] = int8_t(slot);
     }
     position.pieces[code] |= squareBit[s];
     position.pieces[colour] |= squareBit[s];
     st.psq += psqTable[code][s];
-    ++position.pieceCount[code];
-    st.materialKey ^= uint32_t(pieceKeys[code][position.pieceCount[code]]);
     st.phase += phaseWeight[code];
     st.material[colour] += pieceValue[code];
   }
   position.pieces[OccupiedIndex] = position.pieces[White] | position.pieces[Black];
   position.pieces[EmptyIndex] = ~position.pieces[OccupiedIndex];
-  position.opponent = 1 - position.sideToMove;
-
-  if ((position.pieces[WhitePawn] | position.pieces[BlackPawn]) & (rankMask[0] | rankMask[7])) return false;
-  if (!validCounts(position, Black) || !validCounts(position, White)) return false;
 
   computeCastlingData(position);
   dropUnsupportedRights(position);

@@ -103,6 +103,8 @@ const Refusal refusals[] = {
     {"4k3/8/8/8/8/QQ6/PPPPPPPP/4K3 w", false},     // pawns + queens > 9
     {"4k3/8/8/8/8/2QQ4/QQQQQQQQ/4K3 b", false},    // ten queens
     {"4k3/qqqqqqqq/2qq4/8/8/8/8/4K3 w", false},    // the same for black
+    {"4k3/8/8/8/8/8/QQQQQQQQ/QQQQQQQK w", false},  // fifteen queens: more than the material sum holds
+    {"QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ w", false},
     {"4k3/8/8/8/8/8/8/4R1K1 w", false},            // the side not to move is in check
 };
 
