@@ -28,10 +28,6 @@ void rebase(GameRecord& record, int keep) {
   record.gamePly = 0;
 }
 
-// Plies that perft, divide and the check marks of algebraic notation make on
-// top of the game position: the history is rebased before they could run out.
-constexpr int HistoryReserve = 128;
-
 }  // namespace
 
 void applyGameMove(GameRecord& record, Move move) {

@@ -12,6 +12,11 @@ struct GameRecord {
 
 extern GameRecord game;
 
+// Plies that perft, divide and the check marks of algebraic notation may make
+// on top of the game position: the key history is rebased before fewer
+// slots than this are left, so move-path counting is capped at this depth.
+constexpr int HistoryReserve = 128;
+
 // Sets the standard start position; gamePly 0.
 void resetGame(GameRecord& record);
 // Plays one move of the game and brings the attack data up to date.

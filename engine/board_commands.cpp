@@ -9,8 +9,13 @@
 namespace {
 
 void countPaths(TokenCursor& cursor, bool listMoves) {
-  int depth = readInteger(cursor.next());
+  const int depth = readInteger(cursor.next());
   if (depth <= 0) return;
+  // Each ply of the count takes a key-history slot of the game position.
+  if (depth > HistoryReserve) {
+    std::printf("depth %d is beyond the %d plies the position records hold\n", depth, HistoryReserve);
+    return;
+  }
   int64_t start = currentTimeMs();
   uint64_t total = listMoves ? divide(game.position, depth) : perft(game.position, depth);
   int elapsed = int(currentTimeMs() - start);

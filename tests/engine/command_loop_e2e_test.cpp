@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/notation.h"
 #include "engine/commands.h"
+#include "support/board_fixture.h"
 #include "support/engine_process.h"
 
 namespace {
@@ -85,4 +87,41 @@ TEST(CommandLoop, EndOfInputQuits) {
   engine.closeInput();
   engine.readAll();
   EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(CommandLoop, HostileInputIsRefusedAndTheEngineGoesOn) {
+  // Each line is refused with its message (or silently), leaves the start
+  // position as it was, and the engine then answers "isready" and plays.
+  const std::string queens = "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ";
+  const struct {
+    std::string line;
+    std::string message;  // empty: nothing at all
+  } cases[] = {
+      {"perft 0", ""},
+      {"perft -5", ""},
+      {"perft 100000", "depth 100000 is beyond the 128 plies the position records hold"},
+      {"divide 129", "depth 129 is beyond the 128 plies the position records hold"},
+      {"position fen 4k3/8/8/8/8/8/QQQQQQQQ/QQQQQQQK w - - 0 1", "illegal FEN"},
+      {"position fen " + queens + " w - - 0 1", "illegal FEN"},
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "illegal FEN"},  // seven ranks
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRN w KQkq - 0 1", "illegal FEN"},
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", "illegal FEN"},  // nine
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1", "illegal FEN"},  // short last rank
+  };
+  TestBoard start;
+  for (const auto& c : cases) {
+    auto lines = runSession({"uci", c.line, "isready", "go depth 3", "wait"});
+    const auto ready = std::find(lines.begin(), lines.end(), "readyok");
+    ASSERT_NE(ready, lines.end()) << c.line;
+    const std::vector<std::string> between(std::find(lines.begin(), lines.end(), "uciok") + 1, ready);
+    if (c.message.empty()) {
+      EXPECT_TRUE(between.empty()) << c.line << ": " << between.front();
+    } else {
+      EXPECT_EQ(between, std::vector<std::string>{c.message}) << c.line;
+    }
+    const auto answer = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return startsWith(l, "bestmove "); });
+    ASSERT_NE(answer, lines.end()) << c.line;
+    const std::string move = answer->substr(9, answer->find(' ', 9) - 9);
+    EXPECT_NE(parseLegalMove(start.position, move.c_str()), 0u) << c.line << ": " << *answer;
+  }
 }
