@@ -30,6 +30,36 @@ inline void assertZeroWindowNode(const Position& p, int beta) {
   (void)p, (void)beta;
 }
 
+// Mate-distance pruning. No node at ply p can score below p - MateScore
+// (mated here) nor above MateScore - p; a window beyond either decides the
+// node. An open window returns its own bound.
+inline bool mateDistanceDecidesOpen(int ply, int alpha, int beta, int& value) {
+  if (MateScore - ply < alpha) {
+    value = alpha;
+    return true;
+  }
+  if (ply - MateScore >= beta) {
+    value = beta;
+    return true;
+  }
+  return false;
+}
+// A zero window fails low (beta - 1) once beta lies above `ceiling`, the best
+// score the routine allows for: MateScore - ply in general, one less for the
+// zero-window evasions of the quiescence search, which count on the mate
+// being given by the reply at the next ply at the earliest.
+inline bool mateDistanceDecidesZero(int ply, int beta, int ceiling, int& value) {
+  if (ceiling < beta) {
+    value = beta - 1;
+    return true;
+  }
+  if (ply - MateScore >= beta) {
+    value = beta;
+    return true;
+  }
+  return false;
+}
+
 // A record whose value is final: a draw found by make, a mate found by the
 // evaluation, or a recognizer verdict.
 inline bool isTerminal(const PlyState& st) { return st.evalFlags & EvalDrawn; }

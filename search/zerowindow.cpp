@@ -13,10 +13,164 @@
 namespace {
 
 template <bool Cut>
+int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed, Move excluded);
+
+template <bool Cut>
 int childSearch(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed) {
   // Children of cut nodes are all nodes and the other way round.
   if constexpr (Cut) return searchAll(t, ss, depth, beta, nullAllowed, 0);
   else return searchCut(t, ss, depth, beta, nullAllowed);
+}
+
+// Null move: pass, and let a reduced search of the opponent's reply show
+// whether the node still reaches beta; a fail high is verified by a reduced
+// search of the node itself. True when the node returns `value` (0 after a
+// stop). `threatMove` receives the reply that refuted the pass.
+template <bool Cut>
+bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, uint64_t key, Move excluded,
+                     Move& threatMove, int& value) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  PlyState& child = makeSearchNullMove(t);
+  int v;
+  if (isTerminal(child)) {
+    v = -child.eval;
+  } else {
+    v = -qsearch(t, ss + 1, 0, 1 - beta);
+    threatMove = ss[1].move;
+    if (v >= beta && !stopped(t)) {
+      const int r = nullMoveReduction(depth, v - beta);
+      if (depth - r > 1) {
+        v = -childSearch<Cut>(t, ss + 1, depth - r, 1 - beta, false);
+        threatMove = ss[1].move;
+      }
+    }
+  }
+  unmakeNullMove(pos);
+  value = 0;
+  if (stopped(t)) return true;
+
+  if (v >= beta) {
+    // With an excluded move a shallow all node trusts neither the pass nor a
+    // verification of it.
+    if (!Cut && excluded && depth < 18) return false;
+    const int w = zeroWindow<Cut>(t, ss, depth - 10, beta, false, excluded);
+    if (stopped(t)) return true;
+    if (w < beta) return false;
+    if (!ss->hashMove && !(st.evalFlags & EvalFinal)) {
+      if (Cut) storeLower(key, depth, w, pos.ply, 0);
+      else storeWeakLower(key, depth, w, pos.ply, 0);
+    }
+    value = w;
+    return true;
+  }
+  // Far below beta after a pass: a reduced parent re-searches this move at
+  // full depth anyway, so answer at once.
+  if ((v < beta - 128 || v < -MateBound) && ss[-1].reduction && !excluded) {
+    value = beta - 1;
+    return true;
+  }
+  return false;
+}
+
+// The picker of a node not in check: the futility mode (captures of what can
+// close the gap, then checks) when even a good capture seems unlikely to lift
+// the static value to beta, else the normal mode. Returns the move number to
+// start from: 1 in futility mode, so that its first move already counts as
+// the second.
+template <bool Cut>
+int startPicker(MovePicker& picker, const Position& pos, SearchStack& ss, int depth, int beta, int e) {
+  const PlyState& st = *pos.state;
+  const int futilityMargin = Cut ? 640 : 512;
+  if (depth < 20 && e + 128 * depth - futilityMargin < beta && !(st.evalFlags & NoLazyEval)) {
+    Bitboard targets = pos.pieces[pos.opponent];
+    if (e + 128 * depth - 256 < beta) {
+      const Bitboard pawns = pos.pieces[makePiece(PawnType, pos.opponent)];
+      targets &= ~(pawns & ~rankMask[pos.opponent == White ? 6 : 1]);
+    }
+    init(picker, pos, ss, FutilityMode, targets);
+    return 1;
+  }
+  init(picker, pos, ss, NormalMode);
+  return 0;
+}
+
+// Singular test of a cut node's hash move: when every other move falls well
+// short of beta at a reduced depth, the hash move is extended, twice over when
+// it stands out further still. The caller checks for a stop.
+int singularExtension(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullOK, Move move) {
+  const int ply = t.position.ply;
+  const int h = depth / 2;
+  const int reduced = depth - (h < 12 ? h : 12);
+  int extension = 0;
+  const int r1 = beta - 2 * depth - h;
+  if (searchAll(t, ss, reduced, r1, nullOK, move) < r1 && !stopped(t)) {
+    extension = depth >= 4 * ply ? 2 : 1;
+    const int r2 = beta - 5 * depth;
+    if (searchAll(t, ss, reduced, r2, nullOK, move) < r2) extension += depth >= 8 * ply ? 2 : 1;
+  }
+  ss->hashMove = move;
+  return extension;
+}
+
+// Quiet moves late in the list that even their recorded gain cannot lift to
+// beta are skipped unmade; in all nodes so are losing non-king moves when the
+// static value is well below beta.
+template <bool Cut>
+bool prunedBeforeMove(const Position& pos, Move move, int depth, int beta, int e, int i, Move threatMove) {
+  const int shift = depth - 6;
+  if (i > 6 && isQuiet(move) && ((Cut ? 3 : 13) << shift) + gainOf(move) + e < beta + 5 * i + 100 &&
+      !isThreatDefence(pos, move, threatMove))
+    return true;
+  return !Cut && e + (5 << shift) - 320 < beta && pieceType(movePiece(move)) != KingType && !seeGood(pos, move);
+}
+
+// Late futility, after the move is made: a quiet move that gives no check,
+// does not raise the king threat and leaves a child far above the window.
+template <bool Cut>
+bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState& child, Move move, int depth,
+                     int beta, int i) {
+  const int them = pos.sideToMove;
+  return i > (Cut ? 3 : 6) && isQuiet(move) && !child.checkers && (5 << (depth - 6)) - child.eval < beta + 3 * i - 42 &&
+         child.kingThreat[them] <= ss->threat[them];
+}
+
+// Late-move reduction of move number i. In check every reply after the first
+// is reduced a little; out of check only moves from the history-ordered
+// quiet list: in cut nodes those without an extension, in all nodes from the
+// fourth on when they give no check.
+template <bool Cut>
+int reductionOf(bool inCheck, bool fromQuiets, int depth, int i, int extension, bool givesCheckNow) {
+  const int late = i - 1 < 2 ? i - 1 : 2;
+  if (inCheck) {
+    if (i < 2) return 0;
+    return Cut ? (depth > 8 ? floorLog2(depth - 7) : 0) + late + 1 : late;
+  }
+  if (!fromQuiets) return 0;
+  if (Cut) return extension == 0 ? floorLog2(i + 3) + 4 : 0;
+  return i >= 4 && !givesCheckNow ? floorLog2(i) : 0;
+}
+
+// The end of the node: its best move on the stack, the table entry, and for a
+// fail high the history, killer and mate-killer updates.
+template <bool Cut>
+int finishNode(const Position& pos, SearchStack* ss, uint64_t key, int depth, int beta, int best, Move bestMove,
+               bool inCheck, Move excluded) {
+  const int ply = pos.ply;
+  if (best < beta) {
+    if (!inCheck || excluded) best = beta - 1;
+    if (Cut) storeWeakUpper(key, depth, best, ply);
+    else storeUpper(key, depth, best, ply);
+    return best;
+  }
+  if (isQuiet(bestMove) && !inCheck) {
+    historyGood(bestMove, depth);
+    killerUpdate(*ss, bestMove);
+  }
+  if (best == MateScore - 1 - ply) ss->mateKiller = bestMove;
+  if (Cut) storeLower(key, depth, best, ply, bestMove);
+  else storeWeakLower(key, depth, best, ply, bestMove);
+  return best;
 }
 
 template <bool Cut>
@@ -33,80 +187,42 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
     if (ply >= 200) return searchShallow(t, ss, 6, beta, nullAllowed);
   }
 
-  // 2. Node preparation and entry; 3. mate distance.
+  // 2. Node preparation and entry, mate distance.
   prepareNode(st, ss);
   if (!enterNode(t)) return 0;
-  if (MateScore - ply < beta) return beta - 1;
-  if (ply - MateScore >= beta) return beta;
+  int value;
+  if (mateDistanceDecidesZero(ply, beta, MateScore - ply, value)) return value;
 
-  // 4. Null-move permission; 5. transposition table (an excluded move gets a key of its own).
+  // 3. Transposition table (an excluded move gets a key of its own), tablebases.
   const bool inCheck = st.checkers != 0;
   ss->inCheck = inCheck;
-  bool nullOK = nullAllowed && !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove));
+  bool nullOK = nullAllowed && !inCheck && (st.evalFlags & mayNullFlag(us));
   const uint64_t key =
       excluded ? st.key ^ pieceKeys[us][moveFrom(excluded)] ^ pieceKeys[us][moveTo(excluded)] : st.key;
   Move hashMove;
-  int value;
   if (Cut ? probeCut(key, depth, beta, ply, nullOK, hashMove, value)
           : probeAll(key, depth, beta, ply, nullOK, hashMove, value)) {
     ss->move = hashMove;
     return value;
   }
   ss->hashMove = hashMove;
-
-  // 6. Tablebases.
   if ((st.evalFlags & TablebaseRange) && (Cut || depth >= 10) && probeTablebaseInSearch(t, beta, beta, value)) return value;
 
-  // 7.-8. Null move: a reduced search after passing; a fail high is verified.
+  // 4. Null move.
   const int e = st.eval;
   Move threatMove = 0;
-  if (nullOK && e >= beta && hasTwoMobileUnits(pos)) {
-    PlyState& child = makeSearchNullMove(t);
-    int v;
-    if (isTerminal(child)) {
-      v = -child.eval;
-    } else {
-      v = -qsearch(t, ss + 1, 0, 1 - beta);
-      threatMove = ss[1].move;
-      if (v >= beta && !stopped(t)) {
-        const int r = nullMoveReduction(depth, v - beta);
-        if (depth - r > 1) {
-          v = Cut ? -searchAll(t, ss + 1, depth - r, 1 - beta, false, 0) : -searchCut(t, ss + 1, depth - r, 1 - beta, false);
-          if (stopped(t)) {
-            unmakeNullMove(pos);
-            return 0;
-          }
-          threatMove = ss[1].move;
-        }
-      }
-    }
-    unmakeNullMove(pos);
-    if (stopped(t)) return 0;
-    if (v >= beta) {
-      if (Cut || !excluded || depth >= 18) {
-        const int w = Cut ? searchCut(t, ss, depth - 10, beta, false) : searchAll(t, ss, depth - 10, beta, false, excluded);
-        if (stopped(t)) return 0;
-        if (w >= beta) {
-          if (!ss->hashMove && !(st.evalFlags & EvalFinal)) {
-            if (Cut) storeLower(key, depth, w, ply, 0);
-            else storeWeakLower(key, depth, w, ply, 0);
-          }
-          return w;
-        }
-      }
-    } else if ((v < beta - 128 || v < -MateBound) && ss[-1].reduction && !excluded) {
-      return beta - 1;
-    }
-  }
+  if (nullOK && e >= beta && hasTwoMobileUnits(pos) &&
+      nullMoveDecides<Cut>(t, ss, depth, beta, key, excluded, threatMove, value))
+    return value;
 
-  // 9. Internal iterative deepening (cut nodes only).
+  // 5. Internal iterative deepening (cut nodes only).
   if (Cut && !ss->hashMove && !inCheck) {
     const int w = searchCut(t, ss, depth - 4, beta, nullOK);
     if (stopped(t)) return 0;
     if (w >= beta) ss->hashMove = ss->move;
   }
 
-  // 10. Picker.
+  // 6. Picker.
   MovePicker picker;
   bool prune = false, decay = false;
   int i = 0;
@@ -115,21 +231,10 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   } else {
     prune = depth <= 16;
     decay = beta < e + 128;
-    const int futilityMargin = Cut ? 640 : 512;
-    if (depth < 20 && e + 128 * depth - futilityMargin < beta && !(st.evalFlags & NoLazyEval)) {
-      Bitboard targets = pos.pieces[pos.opponent];
-      if (e + 128 * depth - 256 < beta) {
-        const Bitboard pawns = pos.pieces[makePiece(PawnType, pos.opponent)];
-        targets &= ~(pawns & ~rankMask[pos.opponent == White ? 6 : 1]);
-      }
-      init(picker, pos, *ss, FutilityMode, targets);
-      i = 1;
-    } else {
-      init(picker, pos, *ss, NormalMode);
-    }
+    i = startPicker<Cut>(picker, pos, *ss, depth, beta, e);
   }
 
-  // 11. Move loop.
+  // 7. Move loop.
   int best = ply - MateScore;
   Move bestMove = 0;
   int singularExt = 0;
@@ -143,44 +248,21 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
       if (inCheck && opponentDraw > best) best = opponentDraw;
       continue;
     }
-    // Singular test: is the hash move far better than every other move?
     if (Cut && move == ss->hashMove && depth >= 16 && singularExt == 0 && beta > -MateBound) {
-      const int h = depth / 2;
-      const int reduced = depth - (h < 12 ? h : 12);
-      const int r1 = beta - 2 * depth - h;
-      if (searchAll(t, ss, reduced, r1, nullOK, move) < r1) {
-        if (stopped(t)) return 0;
-        singularExt = depth >= 4 * ply ? 2 : 1;
-        const int r2 = beta - 5 * depth;
-        if (searchAll(t, ss, reduced, r2, nullOK, move) < r2) {
-          if (stopped(t)) return 0;
-          singularExt += depth >= 8 * ply ? 2 : 1;
-        }
-      }
+      singularExt = singularExtension(t, ss, depth, beta, nullOK, move);
       if (stopped(t)) return 0;
-      ss->hashMove = move;
     }
     ss->move = move;
-
-    // Futility before the move.
-    if (prune && picker.stage == Quiets && !givesCheck(pos, move)) {
-      const int shift = depth - 6;
-      if (i > 6 && quiet && ((Cut ? 3 : 13) << shift) + gainOf(move) + e < beta + 5 * i + 100 &&
-          !isThreatDefence(pos, move, threatMove))
-        continue;
-      if (!Cut && e + (5 << shift) - 320 < beta && pieceType(movePiece(move)) != KingType && !seeGood(pos, move))
-        continue;
-    }
+    if (prune && picker.stage == Quiets && !givesCheck(pos, move) &&
+        prunedBeforeMove<Cut>(pos, move, depth, beta, e, i, threatMove))
+      continue;
 
     PlyState& child = makeAndEvaluate(t, move, beta - 768, beta + 768);
     int score;
     if (isTerminal(child)) {
       score = -child.eval;
     } else {
-      // Late futility.
-      const int them = pos.sideToMove;
-      if (prune && i > (Cut ? 3 : 6) && quiet && !child.checkers &&
-          (5 << (depth - 6)) - child.eval < beta + 3 * i - 42 && child.kingThreat[them] <= ss->threat[them]) {
+      if (prune && prunedAfterMove<Cut>(pos, ss, child, move, depth, beta, i)) {
         unmakeMove(pos, move);
         continue;
       }
@@ -192,13 +274,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
       } else {
         ext = extensionAll(t, ss);
       }
-      int r = 0;
-      if (inCheck) {
-        if (i >= 2) r = Cut ? (depth > 8 ? floorLog2(depth - 7) : 0) + (i - 1 < 2 ? i - 1 : 2) + 1 : (i - 1 < 2 ? i - 1 : 2);
-      } else if (picker.stage == Quiets) {
-        if (Cut && ext == 0) r = floorLog2(i + 3) + 4;
-        if (!Cut && i >= 4 && !child.checkers) r = floorLog2(i);
-      }
+      const int r = reductionOf<Cut>(inCheck, picker.stage == Quiets, depth, i, ext, child.checkers != 0);
       ss->reduction = r;
       if (r > 0) {
         score = -childSearch<Cut>(t, ss + 1, depth + ext - 2 - r, 1 - beta, true);
@@ -221,23 +297,10 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
     // A split of the remaining moves among idle threads goes here.
   }
 
-  // 12.-14. Results.
+  // 8. Results.
   ss->move = bestMove;
   if (i == 0 && !excluded) return inCheck ? ply - MateScore : -pos.drawScore[us];
-  if (best < beta) {
-    if (!inCheck || excluded) best = beta - 1;
-    if (Cut) storeWeakUpper(key, depth, best, ply);
-    else storeUpper(key, depth, best, ply);
-    return best;
-  }
-  if (isQuiet(bestMove) && !inCheck) {
-    historyGood(bestMove, depth);
-    killerUpdate(*ss, bestMove);
-  }
-  if (best == MateScore - 1 - ply) ss->mateKiller = bestMove;
-  if (Cut) storeLower(key, depth, best, ply, bestMove);
-  else storeWeakLower(key, depth, best, ply, bestMove);
-  return best;
+  return finishNode<Cut>(pos, ss, key, depth, beta, best, bestMove, inCheck, excluded);
 }
 
 }  // namespace
