@@ -34,13 +34,13 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   // 4. Node entry; 5. mate distance.
   if (ply > t.selDepth.load(std::memory_order_relaxed)) t.selDepth.store(ply, std::memory_order_relaxed);
   if (!enterNode(t)) return 0;
-  if (MateScore - ply < alpha) return alpha;
-  if (ply - MateScore >= beta) return beta;
+  int value;
+  if (mateDistanceDecidesOpen(ply, alpha, beta, value)) return value;
   if (alpha < ply - MateScore) alpha = ply - MateScore;
 
   // 6. Transposition table; 7. tablebases.
   Move hashMove;
-  int hashDepth, hashValue, value;
+  int hashDepth, hashValue;
   if (probePV(st.key, depth, alpha, beta, ply, hashMove, hashDepth, hashValue, value)) return value;
   if (depth >= 10 && (st.evalFlags & TablebaseRange) && probeTablebaseInSearch(t, alpha, beta, value)) return value;
 

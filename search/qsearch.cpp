@@ -74,11 +74,10 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
   assertOpenWindowNode(pos, alpha, beta);
   if (!enterNode(t)) return 0;
   const int ply = pos.ply;
-  if (MateScore - ply < alpha) return alpha;
-  if (ply - MateScore >= beta) return beta;
+  int value;
+  if (mateDistanceDecidesOpen(ply, alpha, beta, value)) return value;
   if (ply >= MaxSearchPly) return horizonValue(st);
   Move hashMove;
-  int value;
   if (probeQuiescencePV(st.key, alpha, beta, ply, hashMove, value)) return value;
 
   const int standPat = st.eval + st.tempo;
@@ -170,11 +169,10 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   if (!enterNode(t)) return 0;
   ss->move = 0;
   const int ply = pos.ply;
-  if (MateScore - ply < beta) return beta - 1;
-  if (ply - MateScore >= beta) return beta;
+  int value;
+  if (mateDistanceDecidesZero(ply, beta, MateScore - ply, value)) return value;
   if (ply >= MaxSearchPly) return horizonValue(st);
   Move hashMove;
-  int value;
   if (probeQuiescence(st.key, beta, ply, hashMove, value)) {
     ss->move = hashMove;
     return value;
@@ -254,12 +252,11 @@ int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, i
   if (!enterNode(t)) return 0;
   ss->move = 0;
   const int ply = pos.ply;
-  if (ply - MateScore >= beta) return beta;
-  if (MateScore - ply < alpha) return alpha;
+  int value;
+  if (mateDistanceDecidesOpen(ply, alpha, beta, value)) return value;
   if (ply >= MaxSearchPly) return horizonValue(st);
   int a = alpha > ply - MateScore ? alpha : ply - MateScore;
   Move hashMove;
-  int value;
   if (probeQuiescencePV(st.key, a, beta, ply, hashMove, value)) return value;
   int best = ply - MateScore;
 
@@ -301,11 +298,10 @@ int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   if (!enterNode(t)) return 0;
   ss->move = 0;
   const int ply = pos.ply;
-  if (ply - MateScore >= beta) return beta;
-  if (beta >= MateScore - ply) return beta - 1;
+  int value;
+  if (mateDistanceDecidesZero(ply, beta, MateScore - ply - 1, value)) return value;
   if (ply >= MaxSearchPly) return horizonValue(st);
   Move hashMove;
-  int value;
   if (probeQuiescence(st.key, beta, ply, hashMove, value)) {
     ss->move = hashMove;
     return value;

@@ -37,13 +37,12 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
 
   // 3. Node entry and 4. mate distance.
   if (!enterNode(t)) return 0;
-  if (MateScore - ply < beta) return beta - 1;
-  if (ply - MateScore >= beta) return beta;
+  int value;
+  if (mateDistanceDecidesZero(ply, beta, MateScore - ply, value)) return value;
   if (ply >= MaxSearchPly) return st.checkers ? st.eval : st.eval + st.tempo;
 
   // 5. Transposition table.
   Move hashMove;
-  int value;
   if (probeShallow(st.key, depth, beta, ply, hashMove, value)) return value;
   ss->hashMove = hashMove;
 
