@@ -83,6 +83,20 @@ inline PlyState& makeSearchNullMove(SearchThread& t) {
   return child;
 }
 
+// At the horizon a new king threat against the side to move (after a capture,
+// or higher than at the parent) earns one more ply, once per line, when the
+// static value holds `bound`.
+inline bool extendForNewThreat(PlyState& st, const SearchStack* ss, int us, int bound) {
+  const int threat = st.kingThreat[us];
+  if (!threat || (isQuiet(st.move) && threat <= ss[-1].threat[us]) || st.eval < bound + st.tempo || st.threatExtended)
+    return false;
+  st.threatExtended = 1;
+  return true;
+}
+
+// The value of a node at the deepest ply, where no move is searched.
+inline int horizonValue(const PlyState& st) { return st.eval + (st.checkers ? 0 : st.tempo); }
+
 // Node preparation of the deep and shallow searches: the entry's moves and
 // reduction cleared, the threat levels copied, the killers two plies on cleared.
 inline void prepareNode(const PlyState& st, SearchStack* ss) {

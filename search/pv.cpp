@@ -8,6 +8,106 @@
 #include "search/picker.h"
 #include "search/tt.h"
 
+namespace {
+
+// What the node knows of its best move: from the table, or from a shallower
+// search of its own.
+struct HashInfo {
+  Move move = 0;
+  int depth = 0;
+  int value = 0;
+};
+
+// Internal iterative deepening: without a hash move, or with one from a much
+// shallower search, a reduced search of the node itself finds one. Deep
+// nodes search at depth - 8 first and again at depth - 4 when that one
+// raised the lower bound. The caller checks for a stop.
+void deepenForHashMove(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, HashInfo& hash) {
+  const int low = std::max(alpha - 2 * depth, -Infinity);
+  const int high = std::min(beta + 2 * depth, Infinity);
+  int w = low;
+  if (depth >= 10) {
+    w = searchPV(t, ss, depth - 8, low, high);
+    if (stopped(t)) return;
+    if (w > low) hash = {ss->move, depth - 8, w};
+  }
+  if (depth < 10 || w > low) {
+    w = searchPV(t, ss, depth - 4, low, high);
+    if (stopped(t)) return;
+    if (w > low) hash = {ss->move, depth - 4, w};
+  }
+}
+
+// Singular test of the hash move: its value afresh when the stored one is
+// too shallow, then two reduced searches of the other moves against it. Each
+// one that falls short earns the hash move a half-ply. The caller checks for
+// a stop.
+int singularExtension(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, const HashInfo& hash,
+                      bool inCheck) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  int value = hash.value;
+  if (hash.depth < depth - 12) {
+    ss->move = hash.move;
+    PlyState& child = makeAndEvaluate(t, hash.move, alpha - 768, beta + 768);
+    value = isTerminal(child) ? -child.eval : -searchPV(t, ss + 1, depth - 10, -beta, -alpha);
+    unmakeMove(pos, hash.move);
+    if (stopped(t)) return 0;
+  }
+  if (value <= -MateBound) return 0;
+  const int h = depth / 2;
+  const int reduced = depth - (h < 12 ? h : 12);
+  const bool nullOK = !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove)) && hasTwoMobileUnits(pos);
+  int extension = 0;
+  const int r1 = value - depth / 4 - depth;
+  if (searchAll(t, ss, reduced, r1, nullOK, hash.move) < r1 && !stopped(t)) {
+    ++extension;
+    const int r2 = value - 2 * depth - h;
+    if (searchAll(t, ss, reduced, r2, nullOK, hash.move) < r2) ++extension;
+  }
+  ss->hashMove = hash.move;
+  return extension;
+}
+
+// A move after the first is searched with a zero window at alpha, late quiet
+// moves first reduced; only a move that beats alpha there is searched again
+// with the open window.
+int searchLaterMove(SearchThread& t, SearchStack* ss, int d, int a, int beta, int i, bool fromQuiets, int ext) {
+  int score = a + 1;
+  if (d > 2 && i > 8 && fromQuiets && ext == 0) {
+    const int logMoves = floorLog2(i - 5);
+    const int r = d - logMoves > 2 ? d - logMoves : 2;
+    ss->reduction = d - r;
+    score = -searchCut(t, ss + 1, r, -a, true);
+    ss->reduction = 0;
+  }
+  if (score > a && !stopped(t)) score = -searchCut(t, ss + 1, d, -a, true);
+  if (score > a && !stopped(t)) score = -searchPV(t, ss + 1, d, -beta, -a);
+  return score;
+}
+
+// The end of the node: an exact entry when a move raised alpha, an upper
+// bound when none did, and for a fail high the lower bound with the history,
+// killer and mate-killer updates.
+int finishNode(const Position& pos, SearchStack* ss, int depth, int beta, int best, Move bestMove) {
+  const PlyState& st = *pos.state;
+  const int ply = pos.ply;
+  if (best < beta) {
+    if (bestMove) storeExact(st.key, depth, best, ply, bestMove);
+    else storeUpper(st.key, depth, best, ply);
+    return best;
+  }
+  if (best == MateScore - 1 - ply) ss->mateKiller = bestMove;
+  if (isQuiet(bestMove)) {
+    historyGood(bestMove, depth);
+    killerUpdate(*ss, bestMove);
+  }
+  storeLower(st.key, depth, best, ply, bestMove);
+  return best;
+}
+
+}  // namespace
+
 int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   Position& pos = t.position;
   PlyState& st = *pos.state;
@@ -15,62 +115,33 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   const int ply = pos.ply;
   assertOpenWindowNode(pos, alpha, beta);
 
-  // 1. Node preparation.
+  // 1. Node preparation; the horizon, with one extra ply for a new threat
+  // against the side to move.
   prepareNode(st, ss);
-
-  // 2.-3. The horizon, with one extra ply for a new threat against the side to move.
   if (depth < 2) {
-    const int threat = st.kingThreat[us];
-    if (threat && (!isQuiet(st.move) || threat > ss[-1].threat[us]) && st.eval >= alpha + st.tempo &&
-        !st.threatExtended) {
-      st.threatExtended = 1;
-      depth = 2;
-    } else {
-      return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta) : qsearchPV(t, ss, 1, alpha, beta);
-    }
+    if (extendForNewThreat(st, ss, us, alpha)) depth = 2;
+    else return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta) : qsearchPV(t, ss, 1, alpha, beta);
   }
   if (ply >= 200) return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta) : qsearchPV(t, ss, 1, alpha, beta);
 
-  // 4. Node entry; 5. mate distance.
+  // 2. Node entry, mate distance.
   if (ply > t.selDepth.load(std::memory_order_relaxed)) t.selDepth.store(ply, std::memory_order_relaxed);
   if (!enterNode(t)) return 0;
   int value;
   if (mateDistanceDecidesOpen(ply, alpha, beta, value)) return value;
   if (alpha < ply - MateScore) alpha = ply - MateScore;
 
-  // 6. Transposition table; 7. tablebases.
-  Move hashMove;
-  int hashDepth, hashValue;
-  if (probePV(st.key, depth, alpha, beta, ply, hashMove, hashDepth, hashValue, value)) return value;
+  // 3. Transposition table, tablebases, internal iterative deepening.
+  HashInfo hash;
+  if (probePV(st.key, depth, alpha, beta, ply, hash.move, hash.depth, hash.value, value)) return value;
   if (depth >= 10 && (st.evalFlags & TablebaseRange) && probeTablebaseInSearch(t, alpha, beta, value)) return value;
-
-  // 8. Internal iterative deepening.
-  if ((!hashMove && depth >= 6) || (depth >= 10 && hashDepth + 8 < depth)) {
-    const int low = std::max(alpha - 2 * depth, -Infinity);
-    const int high = std::min(beta + 2 * depth, Infinity);
-    int w = low;
-    if (depth >= 10) {
-      w = searchPV(t, ss, depth - 8, low, high);
-      if (stopped(t)) return 0;
-      if (w > low) {
-        hashMove = ss->move;
-        hashDepth = depth - 8;
-        hashValue = w;
-      }
-    }
-    if (depth < 10 || w > low) {
-      w = searchPV(t, ss, depth - 4, low, high);
-      if (stopped(t)) return 0;
-      if (w > low) {
-        hashMove = ss->move;
-        hashDepth = depth - 4;
-        hashValue = w;
-      }
-    }
+  if ((!hash.move && depth >= 6) || (depth >= 10 && hash.depth + 8 < depth)) {
+    deepenForHashMove(t, ss, depth, alpha, beta, hash);
+    if (stopped(t)) return 0;
   }
 
-  // 9. Picker; a check with one or two replies extends the first of them.
-  ss->hashMove = hashMove;
+  // 4. Picker; a check with one or two replies extends the first of them.
+  ss->hashMove = hash.move;
   const bool inCheck = st.checkers != 0;
   ss->inCheck = inCheck;
   MovePicker picker;
@@ -82,36 +153,14 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
     init(picker, pos, *ss, NormalMode);
   }
 
-  // 10. Singular test of the hash move.
-  if (hashMove && depth >= 16 && firstExt < 2 && isPseudoLegal(pos, hashMove) &&
-      (inCheck ? isLegalInCheck(pos, hashMove) : isLegalNotInCheck(pos, hashMove))) {
-    if (hashDepth < depth - 12) {
-      ss->move = hashMove;
-      PlyState& child = makeAndEvaluate(t, hashMove, alpha - 768, beta + 768);
-      hashValue = isTerminal(child) ? -child.eval : -searchPV(t, ss + 1, depth - 10, -beta, -alpha);
-      unmakeMove(pos, hashMove);
-      if (stopped(t)) return 0;
-    }
-    if (hashValue > -MateBound) {
-      const int h = depth / 2;
-      const int reduced = depth - (h < 12 ? h : 12);
-      const int r1 = hashValue - depth / 4 - depth;
-      const bool nullOK = !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove)) && hasTwoMobileUnits(pos);
-      if (searchAll(t, ss, reduced, r1, nullOK, hashMove) < r1) {
-        if (stopped(t)) return 0;
-        ++firstExt;
-        const int r2 = hashValue - 2 * depth - h;
-        if (searchAll(t, ss, reduced, r2, nullOK, hashMove) < r2) {
-          if (stopped(t)) return 0;
-          ++firstExt;
-        }
-      }
-      if (stopped(t)) return 0;
-      ss->hashMove = hashMove;
-    }
+  // 5. Singular test of the hash move.
+  if (hash.move && depth >= 16 && firstExt < 2 && isPseudoLegal(pos, hash.move) &&
+      (inCheck ? isLegalInCheck(pos, hash.move) : isLegalNotInCheck(pos, hash.move))) {
+    firstExt += singularExtension(t, ss, depth, alpha, beta, hash, inCheck);
+    if (stopped(t)) return 0;
   }
 
-  // 11. Move loop.
+  // 6. Move loop.
   const int e = st.eval;
   const int alphaAtEntry = alpha;
   int best = ply - MateScore;
@@ -137,20 +186,8 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
       if (firstExt > ext) ext = firstExt;
       firstExt = 0;
       const int d = depth + ext - 2;
-      if (move == ss->hashMove || d < 2) {
-        score = -searchPV(t, ss + 1, d, -beta, -a);
-      } else {
-        score = a + 1;
-        if (d > 2 && i > 8 && picker.stage == Quiets && ext == 0) {
-          const int logMoves = floorLog2(i - 5);
-          const int r = d - logMoves > 2 ? d - logMoves : 2;
-          ss->reduction = d - r;
-          score = -searchCut(t, ss + 1, r, -a, true);
-          ss->reduction = 0;
-        }
-        if (score > a && !stopped(t)) score = -searchCut(t, ss + 1, d, -a, true);
-        if (score > a && !stopped(t)) score = -searchPV(t, ss + 1, d, -beta, -a);
-      }
+      if (move == ss->hashMove || d < 2) score = -searchPV(t, ss + 1, d, -beta, -a);
+      else score = searchLaterMove(t, ss, d, a, beta, i, picker.stage == Quiets, ext);
     }
     unmakeMove(pos, move);
     if (stopped(t)) return 0;
@@ -168,19 +205,8 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
     // A split of the remaining moves among idle threads goes here.
   }
 
-  // 12.-13. Results.
+  // 7. Results.
   ss->move = bestMove;
   if (i == 0) return inCheck ? ply - MateScore : -pos.drawScore[us];
-  if (best < beta) {
-    if (bestMove) storeExact(st.key, depth, best, ply, bestMove);
-    else storeUpper(st.key, depth, best, ply);
-    return best;
-  }
-  if (best == MateScore - 1 - ply) ss->mateKiller = bestMove;
-  if (isQuiet(bestMove)) {
-    historyGood(bestMove, depth);
-    killerUpdate(*ss, bestMove);
-  }
-  storeLower(st.key, depth, best, ply, bestMove);
-  return best;
+  return finishNode(pos, ss, depth, beta, best, bestMove);
 }

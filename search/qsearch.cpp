@@ -63,9 +63,6 @@ int zeroChildScore(SearchThread& t, SearchStack* ss, const PlyState& child, int 
   return -qsearch(t, ss + 1, qdepth, 1 - beta);
 }
 
-// Deepest plies: no further moves, the static value stands.
-inline int horizonValue(const PlyState& st) { return st.eval + (st.checkers ? 0 : st.tempo); }
-
 }  // namespace
 
 int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta) {
