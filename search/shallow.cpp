@@ -1,6 +1,7 @@
 // The zero-window search of nodes below ten half-plies: close to the horizon
 // cheap static rules prune instead of searching.
 #include "board/attacks.h"
+#include "board/keys.h"
 #include "board/legality.h"
 #include "board/see.h"
 #include "search/node.h"
@@ -8,45 +9,114 @@
 #include "search/picker.h"
 #include "search/tt.h"
 
+namespace {
+
+// Static cuts of a node not in check. Hopeless: even winning a queen would
+// leave it below beta, with no pawn about to promote and no attack on the
+// enemy queen. Safe: far above beta and under no king threat. True when the
+// node returns `value`.
+bool staticCutDecides(const Position& pos, int depth, int beta, int e, int& value) {
+  const PlyState& st = *pos.state;
+  const int us = pos.sideToMove;
+  const int queenValue = egOf(pieceValue[WhiteQueen]);
+  const Bitboard seventh = rankMask[us == White ? 6 : 1];
+  if (e + queenValue < beta && e > -DecidedScore && beta < DecidedScore &&
+      !(pos.pieces[makePiece(PawnType, us)] & seventh) &&
+      !(st.attacks[us] & pos.pieces[makePiece(QueenType, pos.opponent)])) {
+    value = beta - 1;
+    return true;
+  }
+  if (e >= beta + 25 * (depth + 7) && st.kingThreat[us] == 0) {
+    value = e;
+    return true;
+  }
+  return false;
+}
+
+// Null move, answered by the quiescence search alone. True when the node
+// returns `value` (0 after a stop).
+bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, int& value) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  PlyState& child = makeSearchNullMove(t);
+  const int v = isTerminal(child) ? -child.eval : -qsearch(t, ss + 1, 0, 1 - beta);
+  unmakeNullMove(pos);
+  value = 0;
+  if (stopped(t)) return true;
+  if (v >= beta) {
+    if (!ss->hashMove) storeLower(st.key, depth, v, pos.ply, 0);
+    value = v;
+    return true;
+  }
+  // Far below beta after a pass: a reduced parent re-searches this move at
+  // full depth anyway.
+  if ((v < beta - 128 || v < -MateBound) && ss[-1].reduction) {
+    value = beta - 1;
+    return true;
+  }
+  return false;
+}
+
+// Moves skipped before they are made. In check: quiet replies, not the hash
+// move or a king move, that lose material (counted, as they leave the node's
+// value open). Out of check: late history-ordered quiet moves whose gain
+// cannot lift the value to beta, and losing moves that neither are the hash
+// move, a king move or a discovery candidate (quiet ones always, captures
+// close to the horizon).
+bool prunedBeforeMove(const Position& pos, const SearchStack* ss, Move move, int depth, int beta, int e, int taken,
+                      bool fromQuiets, bool hasPiece, bool inCheck) {
+  const bool quiet = isQuiet(move);
+  const bool kingMove = pieceType(movePiece(move)) == KingType;
+  if (inCheck) return quiet && move != ss->hashMove && !kingMove && beta > -MateBound && !seeGood(pos, move);
+  if (depth < taken && fromQuiets && hasPiece && !givesCheck(pos, move) &&
+      gainOf(move) + 5 * depth + e < beta + 97 + 6 * taken)
+    return true;
+  return (quiet || depth <= 5) && move != ss->hashMove && !kingMove && !isDiscoveryCandidate(pos, move) &&
+         !seeGood(pos, move);
+}
+
+// Late futility after the move: a late move that gives no check and leaves
+// the child far above the window is dropped unless it raises the king threat
+// (for a quiet move) or creates one (for any move).
+bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState& child, Move move, int depth, int beta,
+                     int taken) {
+  if ((depth < 6 ? depth : 6) >= taken || 5 * depth - child.eval >= beta + 2 * taken) return false;
+  const int them = pos.sideToMove;
+  const int threat = child.kingThreat[them];
+  return threat == 0 || (threat <= ss->threat[them] && isQuiet(move));
+}
+
+}  // namespace
+
 int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed) {
   Position& pos = t.position;
   PlyState& st = *pos.state;
   const int us = pos.sideToMove;
   assertZeroWindowNode(pos, beta);
 
-  // 1. Horizon: a new threat against the side to move earns one more ply, once per line.
+  // 1. Horizon: in check one ply more; out of check a new threat against the
+  // side to move earns one more ply, once per line.
   if (depth < 2) {
-    if (st.checkers) {
-      depth = 1;
-    } else {
-      const int threat = st.kingThreat[us];
-      if (threat && (!isQuiet(st.move) || threat > ss[-1].threat[us]) && st.eval >= beta + st.tempo &&
-          !st.threatExtended) {
-        st.threatExtended = 1;
-        depth = 2;
-      } else {
-        return qsearch(t, ss, 0, beta);
-      }
-    }
+    if (st.checkers) depth = 1;
+    else if (extendForNewThreat(st, ss, us, beta)) depth = 2;
+    else return qsearch(t, ss, 0, beta);
   }
 
-  // 2. Stack entry.
+  // 2. Node preparation and entry, mate distance, the deepest ply.
   prepareNode(st, ss);
   const int ply = pos.ply;
   if (ply > t.selDepth.load(std::memory_order_relaxed)) t.selDepth.store(ply, std::memory_order_relaxed);
-
-  // 3. Node entry and 4. mate distance.
   if (!enterNode(t)) return 0;
   int value;
   if (mateDistanceDecidesZero(ply, beta, MateScore - ply, value)) return value;
-  if (ply >= MaxSearchPly) return st.checkers ? st.eval : st.eval + st.tempo;
+  if (ply >= MaxSearchPly) return horizonValue(st);
 
-  // 5. Transposition table.
+  // 3. Transposition table.
   Move hashMove;
   if (probeShallow(st.key, depth, beta, ply, hashMove, value)) return value;
   ss->hashMove = hashMove;
 
-  // 6. Static cuts.
+  // 4. Static cuts, null move.
   const bool inCheck = st.checkers != 0;
   ss->inCheck = inCheck;
   const int e = st.eval;
@@ -54,29 +124,14 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   if (inCheck) {
     best = ply - MateScore;
   } else {
-    const Bitboard seventh = rankMask[us == White ? 6 : 1];
-    if (e + 2841 < beta && e > -DecidedScore && beta < DecidedScore && !(pos.pieces[makePiece(PawnType, us)] & seventh) &&
-        !(st.attacks[us] & pos.pieces[makePiece(QueenType, pos.opponent)]))
-      return beta - 1;
-    if (e >= beta + 25 * (depth + 7) && st.kingThreat[us] == 0) return e;
+    if (staticCutDecides(pos, depth, beta, e, value)) return value;
     best = e < beta - 1 ? e : beta - 1;
   }
+  if (e >= beta && nullAllowed && !inCheck && (st.evalFlags & mayNullFlag(us)) &&
+      nullMoveDecides(t, ss, depth, beta, value))
+    return value;
 
-  // 7. Null move, answered by the quiescence search alone.
-  if (e >= beta && nullAllowed && !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove))) {
-    PlyState& child = makeSearchNullMove(t);
-    const int v = isTerminal(child) ? -child.eval : -qsearch(t, ss + 1, 0, 1 - beta);
-    unmakeNullMove(pos);
-    if (stopped(t)) return 0;
-    if (v >= beta) {
-      if (ss->hashMove) return v;
-      storeLower(st.key, depth, v, ply, 0);
-      return v;
-    }
-    if ((v < beta - 128 || v < -MateBound) && ss[-1].reduction) return beta - 1;
-  }
-
-  // 8. Picker: evasions, all moves, or only captures and checks when even a
+  // 5. Picker: evasions, all moves, or only captures and checks when even a
   // capture of the targets left cannot lift the score to beta.
   MovePicker picker;
   bool decay = false, futility = false;
@@ -94,7 +149,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
     }
   }
 
-  // 9. Move loop.
+  // 6. Move loop.
   const int opponentDraw = pos.drawScore[pos.opponent];
   const Move previous = ss[-2].move;
   const bool hasPiece = pos.pieceCount[us] > 0;
@@ -107,19 +162,9 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
       if (inCheck && opponentDraw > best) best = opponentDraw;
       continue;
     }
-    const bool kingMove = pieceType(movePiece(move)) == KingType;
-    if (inCheck) {
-      if (quiet && move != ss->hashMove && !kingMove && beta > -MateBound && !seeGood(pos, move)) {
-        ++pruned;
-        continue;
-      }
-    } else {
-      if (depth < taken && picker.stage == Quiets && hasPiece && !givesCheck(pos, move) &&
-          gainOf(move) + 5 * depth + e < beta + 97 + 6 * taken)
-        continue;
-      if ((quiet || depth <= 5) && move != ss->hashMove && !kingMove && !isDiscoveryCandidate(pos, move) &&
-          !seeGood(pos, move))
-        continue;
+    if (prunedBeforeMove(pos, ss, move, depth, beta, e, taken, picker.stage == Quiets, hasPiece, inCheck)) {
+      if (inCheck) ++pruned;
+      continue;
     }
 
     PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
@@ -127,20 +172,18 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
     if (isTerminal(child)) {
       score = -child.eval;
     } else {
+      // A checking move is searched one ply deeper and without a null move;
+      // in check with much material left, every reply gets one ply more.
+      const bool deep = inCheck && st.gamePhase >= 72;
       int childDepth;
       bool childNull;
-      const bool deep = inCheck && st.gamePhase >= 72;
       if (child.checkers) {
         childDepth = deep ? depth : depth - 1;
         childNull = false;
       } else {
-        if (!inCheck && (depth < 6 ? depth : 6) < taken && 5 * depth - child.eval < beta + 2 * taken) {
-          const int them = pos.sideToMove;
-          const int threat = child.kingThreat[them];
-          if (threat == 0 || (threat <= ss->threat[them] && quiet)) {
-            unmakeMove(pos, move);
-            continue;
-          }
+        if (!inCheck && prunedAfterMove(pos, ss, child, move, depth, beta, taken)) {
+          unmakeMove(pos, move);
+          continue;
         }
         childDepth = deep ? depth - 1 : depth - 2;
         childNull = true;
@@ -162,7 +205,8 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
     if (decay && quiet) historyBad(move, depth);
   }
 
-  // 10. After the loop.
+  // 7. After the loop: mate, stalemate (unless futility left moves untried),
+  // or an upper bound that claims no mate when replies were pruned unsearched.
   ss->move = 0;
   if (!taken) {
     if (inCheck) return ply - MateScore;
