@@ -1,5 +1,6 @@
 // The iteration loop with aspiration windows, the search of the root moves,
 // and the principal variation rebuilt for output.
+#include <algorithm>
 #include <cstring>
 
 #include "board/legality.h"
@@ -254,46 +255,97 @@ void extractPv(SearchThread& t, Move* pv, Move first, bool allowTablebase) {
   for (int i = length - 1; i >= 0; --i) unmakeMove(pos, pv[i]);
 }
 
-Move iterativeDeepening(const SearchRequest& request) {
-  SearchThread& t = searchThreads[0];
+namespace {
+
+// The aspiration window of an iteration, and how far each side widens next.
+struct Window {
+  int alpha = -Infinity;
+  int beta = Infinity;
+  int lowDelta = 0;
+  int highDelta = 0;
+};
+
+// Widens the upper side after a fail high: by the delta, which grows by half
+// each time; to MateBound once the delta has grown large, and from MateBound
+// on to the full window. The lower side widens by the same rule, negated.
+void widen(int& bound, int score, int& delta) {
+  if (delta >= 1075) {
+    bound = bound >= MateBound ? Infinity : MateBound;
+  } else if (bound >= MateBound) {
+    bound = Infinity;
+  } else {
+    bound = std::min(score + delta, Infinity);
+    delta += delta / 2;
+  }
+}
+
+// Root searches until the score falls inside the window: a fail high
+// searches again from the same move with beta widened, a fail low from the
+// first move with alpha widened. False when a stop cut the iteration short.
+bool searchIteration(SearchThread& t, SearchStack* ss, int depth, Window& w) {
   SearchContext& ctx = searchContext;
   RootMoveList& list = rootMoves;
+  for (;;) {
+    const int score = rootSearch(t, ss, 2 * depth, w.alpha, w.beta);
+    if (stopped(t)) return false;
+    updateElapsed();
+    if (score > w.alpha && score < w.beta) {
+      ctx.failingHighMove = 0;
+      ctx.failHighCount = 0;
+      return true;
+    }
+    if (score >= w.beta) {
+      searchHooks.reportCallback(depth, w.beta, ReportLowerBound, list.moves[list.current].pv);
+      widen(w.beta, score, w.highDelta);
+      continue;
+    }
+    // A full window cannot fail low: every move scores above -Infinity.
+    if (w.alpha <= -Infinity) return true;
+    searchHooks.reportCallback(depth, w.alpha, ReportUpperBound, list.moves[0].pv);
+    int lowSide = -w.alpha;
+    widen(lowSide, -score, w.lowDelta);
+    w.alpha = -lowSide;
+    ctx.easyMove = 0;
+    ctx.failingHighMove = 0;
+    ctx.failHighCount = 0;
+    list.current = 0;
+    list.rootBest = w.alpha;
+  }
+}
 
-  // 1. The thread's root: a copy of the root position, its last move one entry above.
+// The next iteration's window: narrow around the last score once the search
+// is deep, full with several lines to find or a decided score.
+Window aspirationWindow(int previous, int depth) {
+  Window w;
+  const int magnitude = previous < 0 ? -previous : previous;
+  if (searchContext.multiPv == 1 && depth > 7 && magnitude < DecidedScore) {
+    const int delta = std::max(magnitude / 16, 22);
+    w.alpha = std::max(previous - delta, -Infinity);
+    w.beta = std::min(previous + delta, Infinity);
+    w.lowDelta = w.highDelta = delta;
+  }
+  return w;
+}
+
+// Thread 0 takes its root: a copy of the request's position, with the last
+// move played one stack entry above the root.
+void takeRoot(SearchThread& t, const SearchRequest& request) {
   std::memset(static_cast<void*>(t.stack), 0, sizeof t.stack);
   t.stack[0].move = request.root->state->move;
-  SearchStack* ss = &t.stack[1];
   copyPosition(t.position, *request.root, &t.records[0]);
   t.position.ply = 0;
   initRootMoves(*request.root, request.searchMoves, request.searchMoveCount);
-  ctx.multiPv = request.multiPv;
-  ctx.bestMove = ctx.ponderMove = 0;
-  ctx.elapsed = 0;
-  ctx.easyMove = 0;
-  ctx.failingHighMove = 0;
-  ctx.failHighCount = 0;
-  ctx.startTime = platform::wallClockMs();
   for (int i = 0; i < threadCount; ++i) {
     clearEvalStatistics(searchThreads[i].eval);
     searchThreads[i].eval.tablebaseMen = request.tablebaseMen;
   }
+}
 
-  // 2. Book, first-search bonus, poll interval; a new table generation.
-  if (Move bookMove = searchHooks.startOfSearch()) {
-    ctx.bestMove = bookMove;
-    searchHooks.holdAnswer();
-    return bookMove;
-  }
-  newSearch();
-  // 3. No legal move: mate or stalemate.
-  if (list.count == 0) {
-    searchHooks.holdAnswer();
-    return 0;
-  }
-  // 4. Draw scores.
-  t.position.drawScore[White] = t.position.drawScore[Black] = 0;
-  ctx.rootSide = t.position.sideToMove;
-  // 5.-6. The first root move is best until searched; a static score orders them.
+// The root moves ordered by a static look one ply on, before the first
+// iteration; the first of them is best until searched.
+void prescoreRootMoves(SearchThread& t) {
+  SearchContext& ctx = searchContext;
+  RootMoveList& list = rootMoves;
   ctx.bestMove = list.moves[0].move;
   list.bestIndex = 0;
   if (list.count == 1) ctx.easyMove = list.moves[0].move;
@@ -304,87 +356,70 @@ Move iterativeDeepening(const SearchRequest& request) {
     unmakeMove(t.position, rm.move);
   }
   sortRootMoves(list, list.count);
+}
 
-  // 8. Iterations.
-  int alpha = -Infinity, beta = Infinity, lowDelta = 0, highDelta = 0;
-  for (int depth = 1;; ) {
+}  // namespace
+
+Move iterativeDeepening(const SearchRequest& request) {
+  SearchThread& t = searchThreads[0];
+  SearchContext& ctx = searchContext;
+  RootMoveList& list = rootMoves;
+
+  // 1. The root and the driver's state.
+  takeRoot(t, request);
+  SearchStack* ss = &t.stack[1];
+  ctx.multiPv = request.multiPv;
+  ctx.bestMove = ctx.ponderMove = 0;
+  ctx.elapsed = 0;
+  ctx.easyMove = 0;
+  ctx.failingHighMove = 0;
+  ctx.failHighCount = 0;
+  ctx.startTime = platform::wallClockMs();
+
+  // 2. Book, first-search bonus, poll interval; a new table generation.
+  if (Move bookMove = searchHooks.startOfSearch()) {
+    ctx.bestMove = bookMove;
+    searchHooks.holdAnswer();
+    return bookMove;
+  }
+  newSearch();
+
+  // 3. No legal move: mate or stalemate.
+  if (list.count == 0) {
+    searchHooks.holdAnswer();
+    return 0;
+  }
+
+  // 4. Draw scores, the root's order.
+  t.position.drawScore[White] = t.position.drawScore[Black] = 0;
+  ctx.rootSide = t.position.sideToMove;
+  prescoreRootMoves(t);
+
+  // 5. Iterations.
+  Window window;
+  for (int depth = 1;; ++depth) {
     ctx.iterationDepth = depth;
     for (int i = 0; i < list.count; ++i) list.moves[i].iterationNodes = 0;
-    list.rootBest = alpha;
+    list.rootBest = window.alpha;
     list.current = 0;
     ctx.failHighCount = 0;
     ctx.failingHighMove = 0;
     ctx.currentPvIndex = 1;
     ctx.bestMoveChanged = ctx.scoreDropped = false;
-    bool complete = false;
-    for (;;) {
-      const int score = rootSearch(t, ss, 2 * depth, alpha, beta);
-      if (stopped(t)) break;
-      updateElapsed();
-      if (score > alpha && score < beta) {
-        ctx.failingHighMove = 0;
-        ctx.failHighCount = 0;
-        complete = true;
-        break;
-      }
-      if (score >= beta) {
-        searchHooks.reportCallback(depth, beta, ReportLowerBound, list.moves[list.current].pv);
-        if (highDelta >= 1075) {
-          beta = beta >= MateBound ? Infinity : MateBound;
-        } else if (beta >= MateBound) {
-          beta = Infinity;
-        } else {
-          beta = score + highDelta;
-          highDelta += highDelta / 2;
-          if (beta > Infinity) beta = Infinity;
-        }
-      } else {
-        // A full window cannot fail low: every move scores above -Infinity.
-        if (alpha <= -Infinity) {
-          complete = true;
-          break;
-        }
-        searchHooks.reportCallback(depth, alpha, ReportUpperBound, list.moves[0].pv);
-        if (lowDelta >= 1075) {
-          alpha = alpha > -MateBound ? -MateBound : -Infinity;
-        } else if (alpha <= -MateBound) {
-          alpha = -Infinity;
-        } else {
-          alpha = score - lowDelta;
-          lowDelta += lowDelta / 2;
-          if (alpha < -Infinity) alpha = -Infinity;
-        }
-        ctx.easyMove = 0;
-        ctx.failingHighMove = 0;
-        ctx.failHighCount = 0;
-        list.current = 0;
-        list.rootBest = alpha;
-      }
-    }
-    if (!complete) break;
+    if (!searchIteration(t, ss, depth, window)) break;
     if (request.depthLimit && depth >= request.depthLimit) break;
     sortRootMovesWithNodes(list);
     moveToFront(list, ctx.bestMove);
     list.bestIndex = 0;
     if (searchHooks.iterationDone(depth)) break;
-    ++depth;
-    if (ctx.elapsed > 1000) searchHooks.iterationStarted(depth);
+    if (ctx.elapsed > 1000) searchHooks.iterationStarted(depth + 1);
     ctx.previousScore = list.rootBest;
     ctx.previousBestMove = ctx.bestMove;
-    const int previous = list.rootBest;
-    const int magnitude = previous < 0 ? -previous : previous;
-    if (ctx.multiPv == 1 && depth > 7 && magnitude < DecidedScore) {
-      const int delta = magnitude / 16 > 22 ? magnitude / 16 : 22;
-      alpha = previous - delta <= -Infinity ? -Infinity : previous - delta;
-      beta = previous + delta >= Infinity ? Infinity : previous + delta;
-      lowDelta = highDelta = delta;
-    } else {
-      alpha = -Infinity;
-      beta = Infinity;
-    }
+    window = aspirationWindow(list.rootBest, depth + 1);
   }
 
-  // 9. The caller may hold the answer back, as a ponder search does.
+  // 6. The caller may hold the answer back, as a ponder search does. A move
+  // that failed high twice in a row when the search stopped is played.
   searchHooks.holdAnswer();
   updateElapsed();
   if (ctx.failingHighMove && ctx.failHighCount >= 2) {
