@@ -8,12 +8,11 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/colour.h"
 #include "board/keys.h"
 #include "board/legality.h"
 
 namespace {
-
-constexpr int bishopColourBit[2][2] = {{1, 2}, {4, 8}};
 
 void removeFromList(Position& p, Square square) {
   int slot = p.listSlot[square];
@@ -51,8 +50,8 @@ void removeCaptured(Position& p, PlyState& st, PieceCode code, Square square) {
   --p.pieceCount[Them];
   removeFromList(p, square);
   if (pieceType(code) == BishopType) {
-    if (!(p.pieces[code] & LightSquares)) st.bishopColours &= ~bishopColourBit[Them][0];
-    if (!(p.pieces[code] & DarkSquares)) st.bishopColours &= ~bishopColourBit[Them][1];
+    if (!(p.pieces[code] & LightSquares)) st.bishopColours &= ~ColourTraits<Them>::LightBishops;
+    if (!(p.pieces[code] & DarkSquares)) st.bishopColours &= ~ColourTraits<Them>::DarkBishops;
   }
 }
 
@@ -99,8 +98,8 @@ void makeMoveFor(Position& p, Move m, PlyState& st) {
     } else if (piece <= BlackPawn) {
       st.pawnKey ^= d;
       st.rule50 = 0;
-      if ((from ^ to) == 16 && (p.pieces[makePiece(PawnType, Them)] & epAdjacent[to])) {
-        st.epSquare = to - pushStep[Us];
+      if ((from ^ to) == 16 && (p.pieces[ColourTraits<Them>::Pawn] & epAdjacent[to])) {
+        st.epSquare = to - ColourTraits<Us>::Up;
         st.key ^= epKeys[st.epSquare & 7];
       }
     } else {
@@ -149,10 +148,10 @@ void makeMoveFor(Position& p, Move m, PlyState& st) {
     ++p.pieceCount[Us];
     st.material[Us] += pieceValue[promoted] - pieceValue[piece];
     if (pieceType(promoted) == BishopType)
-      st.bishopColours |= bishopColourBit[Us][(squareBit[to] & DarkSquares) ? 1 : 0];
+      st.bishopColours |= (squareBit[to] & DarkSquares) ? ColourTraits<Us>::DarkBishops : ColourTraits<Us>::LightBishops;
   } else {  // en passant
     const PieceCode victim = piece ^ 1;
-    const Square q = to - pushStep[Us];
+    const Square q = to - ColourTraits<Us>::Up;
     st.rule50 = 0;
     p.board[from] = 0;
     p.board[to] = piece;
@@ -205,7 +204,7 @@ void unmakeMoveFor(Position& p, Move m) {
       int slot = p.listSlot[to];
       p.listSlot[from] = int8_t(slot);
       p.pieceList[slot] = int8_t(from);
-    } else if (piece == makePiece(KingType, Us)) {
+    } else if (piece == ColourTraits<Us>::King) {
       p.kingSquare[Us] = from;
     }
     if (captured) {
@@ -254,7 +253,7 @@ void unmakeMoveFor(Position& p, Move m) {
     }
   } else {  // en passant
     const PieceCode victim = piece ^ 1;
-    const Square q = to - pushStep[Us];
+    const Square q = to - ColourTraits<Us>::Up;
     p.board[to] = 0;
     const Bitboard fromTo = squareBit[from] | squareBit[to];
     p.pieces[piece] ^= fromTo;
@@ -275,11 +274,10 @@ template <int C>
 Bitboard pieceAttacksOf(const Position& p) {
   const Bitboard occ = p.pieces[OccupiedIndex];
   Bitboard result = 0;
-  for (Bitboard b = p.pieces[makePiece(KnightType, C)]; b;) result |= knightAttackTable[popLowest(b)];
-  for (Bitboard b = p.pieces[makePiece(BishopType, C)] | p.pieces[makePiece(QueenType, C)]; b;)
-    result |= bishopAttacksFrom(popLowest(b), occ);
-  for (Bitboard b = p.pieces[makePiece(RookType, C)] | p.pieces[makePiece(QueenType, C)]; b;)
-    result |= rookAttacksFrom(popLowest(b), occ);
+  using T = ColourTraits<C>;
+  for (Bitboard b = p.pieces[T::Knight]; b;) result |= knightAttackTable[popLowest(b)];
+  for (Bitboard b = p.pieces[T::Bishop] | p.pieces[T::Queen]; b;) result |= bishopAttacksFrom(popLowest(b), occ);
+  for (Bitboard b = p.pieces[T::Rook] | p.pieces[T::Queen]; b;) result |= rookAttacksFrom(popLowest(b), occ);
   return result;
 }
 
@@ -289,9 +287,9 @@ void findBlockers(const Position& p, PlyState& st) {
   constexpr int Enemy = 1 - C;
   const Square king = p.kingSquare[Enemy];
   const Bitboard occ = p.pieces[OccupiedIndex];
-  const Bitboard queens = p.pieces[makePiece(QueenType, C)];
-  Bitboard sliders = ((p.pieces[makePiece(BishopType, C)] | queens) & bishopPseudo[king]) |
-                     ((p.pieces[makePiece(RookType, C)] | queens) & rookPseudo[king]);
+  using T = ColourTraits<C>;
+  const Bitboard queens = p.pieces[T::Queen];
+  Bitboard sliders = ((p.pieces[T::Bishop] | queens) & bishopPseudo[king]) | ((p.pieces[T::Rook] | queens) & rookPseudo[king]);
   while (sliders) {
     Square s = popLowest(sliders);
     Bitboard inBetween = between[king][s] & occ;
@@ -314,8 +312,8 @@ void computeAttacksFor(Position& p) {
                       pieceAttacksOf<White>(p);
   st.attacks[Black] = kingAttackTable[p.kingSquare[Black]] | blackPawnAttacksOf(p.pieces[BlackPawn]) |
                       pieceAttacksOf<Black>(p);
-  st.checkers = (pawnAttackTable[Us][ourKing] & p.pieces[makePiece(PawnType, Them)]) |
-                (knightAttackTable[ourKing] & p.pieces[makePiece(KnightType, Them)]);
+  st.checkers = (pawnAttackTable[Us][ourKing] & p.pieces[ColourTraits<Them>::Pawn]) |
+                (knightAttackTable[ourKing] & p.pieces[ColourTraits<Them>::Knight]);
   findBlockers<Them>(p, st);
   findBlockers<Us>(p, st);
 }

@@ -14,5 +14,3 @@ void makeNullMove(Position& position, PlyState& newRecord);
 void unmakeNullMove(Position& position);
 void computeAttacks(Position& position);
 bool isDrawn(const Position& position);
-
-constexpr int pushStep[2] = {8, -8};

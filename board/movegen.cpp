@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/colour.h"
 #include "board/legality.h"
 #include "board/ordertables.h"
 
@@ -21,24 +22,6 @@ inline MoveEntry* finish(MoveEntry* list) {
   list->score = 0;
   return list;
 }
-
-// Colour-relative constants of the generators.
-template <int Us>
-struct Side {
-  static constexpr int Them = 1 - Us;
-  static constexpr int Up = Us == White ? 8 : -8;
-  static constexpr PieceCode Pawn = makePiece(PawnType, Us), Knight = makePiece(KnightType, Us);
-  static constexpr PieceCode Bishop = makePiece(BishopType, Us), Rook = makePiece(RookType, Us);
-  static constexpr PieceCode Queen = makePiece(QueenType, Us), King = makePiece(KingType, Us);
-  static constexpr PieceCode TheirPawn = makePiece(PawnType, Them);
-  static constexpr Bitboard Rank3 = Us == White ? 0xFF0000ull : 0xFF0000000000ull;
-  static constexpr Bitboard Rank7 = Us == White ? 0xFF000000000000ull : 0xFF00ull;
-  static constexpr Bitboard Rank8 = Us == White ? 0xFF00000000000000ull : 0xFFull;
-  static constexpr Bitboard Rank2 = Us == White ? 0xFF00ull : 0xFF000000000000ull;
-  static constexpr int ShortRight = Us == White ? WhiteShort : BlackShort;
-  static constexpr int LongRight = Us == White ? WhiteLong : BlackLong;
-  static Bitboard forward(Bitboard b) { return Us == White ? b << 8 : b >> 8; }
-};
 
 constexpr Bitboard FileA = 0x0101010101010101ull, FileH = FileA << 7;
 
@@ -67,7 +50,7 @@ inline Bitboard attacksOfPiece(PieceCode piece, Square s, Bitboard occ) {
 template <int Us, bool CaptureScore>
 MoveEntry* addPieces(const Position& p, MoveEntry* list, Bitboard targets, Bitboard excludedMovers = 0) {
   const Bitboard occ = occupied(p);
-  for (PieceCode piece = makePiece(KnightType, Us); piece <= makePiece(QueenType, Us); piece += 2)
+  for (PieceCode piece = ColourTraits<Us>::Knight; piece <= ColourTraits<Us>::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s) {
       if (excludedMovers & squareBit[*s]) continue;
       list = addPieceMoves<CaptureScore>(p, list, *s, piece, attacksOfPiece<Us>(piece, *s, occ) & targets);
@@ -77,7 +60,7 @@ MoveEntry* addPieces(const Position& p, MoveEntry* list, Bitboard targets, Bitbo
 
 template <int Us>
 MoveEntry* addPromotions(MoveEntry* list, Square from, Square to, PieceCode victim, bool scored) {
-  using S = Side<Us>;
+  using S = ColourTraits<Us>;
   uint32_t key = scored ? captureKey[S::Pawn][victim] : 0;
   list = add(list, makeMove(from, to, S::Pawn, victim, S::Queen), scored ? 96 + key : 0);
   list = add(list, makeMove(from, to, S::Pawn, victim, S::Rook), key);
@@ -87,7 +70,7 @@ MoveEntry* addPromotions(MoveEntry* list, Square from, Square to, PieceCode vict
 
 template <int Us>
 MoveEntry* captures(const Position& p, MoveEntry* list, Bitboard targets) {
-  using S = Side<Us>;
+  using S = ColourTraits<Us>;
   const PlyState& st = *p.state;
   const Bitboard pawns = p.pieces[S::Pawn];
   if (targets & st.attacks[Us]) {
@@ -96,7 +79,7 @@ MoveEntry* captures(const Position& p, MoveEntry* list, Bitboard targets) {
     list = addPieceMoves<true>(p, list, k, S::King, kingAttackTable[k] & targets & ~st.attacks[S::Them]);
     const Bitboard normal = pawns & ~S::Rank7;
     // Toward the h-file first, then toward the a-file.
-    constexpr int towardH = Us == White ? 9 : -7, towardA = Us == White ? 7 : -9;
+    constexpr int towardH = S::Up + 1, towardA = S::Up - 1;
     for (Bitboard b = S::forward((normal & ~FileH) << 1) & targets; b;) {
       Square to = popLowest(b);
       list = add(list, makeMove(to - towardH, to, S::Pawn, p.board[to]), captureKey[S::Pawn][p.board[to]]);
@@ -128,7 +111,7 @@ MoveEntry* captures(const Position& p, MoveEntry* list, Bitboard targets) {
 
 template <int Us>
 MoveEntry* addPawnPushes(const Position& p, MoveEntry* list, bool gaining, int threshold) {
-  using S = Side<Us>;
+  using S = ColourTraits<Us>;
   const Bitboard empty = p.pieces[EmptyIndex];
   for (Bitboard b = S::forward(p.pieces[S::Pawn]) & empty & ~S::Rank8; b;) {
     Square to = popLowest(b);
@@ -147,11 +130,11 @@ MoveEntry* addPawnPushes(const Position& p, MoveEntry* list, bool gaining, int t
 
 template <int Us>
 MoveEntry* quiets(const Position& p, MoveEntry* list) {
-  using S = Side<Us>;
+  using S = ColourTraits<Us>;
   const PlyState& st = *p.state;
   const Bitboard occ = occupied(p), empty = p.pieces[EmptyIndex];
   const Square k = p.kingSquare[Us];
-  const int backRank = Us == White ? 0 : 56;
+  const int backRank = S::BackRank;
   const CastlingData& cd = p.castling;
   if ((st.castling & S::ShortRight) && !(cd.castleEmpty[Us][0] & occ) && !(cd.castlePath[Us][0] & st.attacks[S::Them])) {
     Square rook = backRank + p.shortRookFile;
@@ -159,7 +142,7 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
   }
   if ((st.castling & S::LongRight) && !(cd.castleEmpty[Us][1] & occ) && !(cd.castlePath[Us][1] & st.attacks[S::Them])) {
     // With the rook on b1 an enemy rook or queen on a1 would attack the king on c1.
-    const Bitboard cornerAttackers = p.pieces[makePiece(RookType, S::Them)] | p.pieces[makePiece(QueenType, S::Them)];
+    const Bitboard cornerAttackers = p.pieces[S::TheirRook] | p.pieces[S::TheirQueen];
     if (p.longRookFile != 1 || !(cornerAttackers & squareBit[backRank])) {
       Square rook = backRank + p.longRookFile;
       list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyOf(makeMove(k, rook, S::King)));
@@ -189,14 +172,14 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
 
 template <int Us>
 MoveEntry* addPawnMove(MoveEntry* list, Square from, Square to, PieceCode victim) {
-  using S = Side<Us>;
+  using S = ColourTraits<Us>;
   if (squareBit[to] & S::Rank8) return addPromotions<Us>(list, from, to, victim, false);
   return add(list, makeMove(from, to, S::Pawn, victim), 0);
 }
 
 template <int Us>
 MoveEntry* evasions(const Position& p, MoveEntry* list, Bitboard targets) {
-  using S = Side<Us>;
+  using S = ColourTraits<Us>;
   const PlyState& st = *p.state;
   const Square k = p.kingSquare[Us];
   Bitboard checkers = st.checkers;
@@ -240,7 +223,7 @@ MoveEntry* evasions(const Position& p, MoveEntry* list, Bitboard targets) {
 
 template <int Us>
 MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
-  using S = Side<Us>;
+  using S = ColourTraits<Us>;
   const PlyState& st = *p.state;
   const Square e = p.kingSquare[S::Them];
   const Bitboard occ = occupied(p);
@@ -292,7 +275,7 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
 
   // Pawn pushes onto a square from which the pawn attacks the king: the a-file
   // side of the king first.
-  const int relativeRank = Us == White ? rankOf(e) : 7 - rankOf(e);
+  const int relativeRank = S::relativeRank(e);
   for (int side = -1; side <= 1; side += 2) {
     if (fileOf(e) == (side < 0 ? 0 : 7) || relativeRank < 3) continue;
     Square checkSquare = e - S::Up + side;
@@ -321,7 +304,7 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
 
 template <int Us>
 MoveEntry* gainingQuiets(const Position& p, MoveEntry* list, int threshold) {
-  using S = Side<Us>;
+  using S = ColourTraits<Us>;
   const Bitboard occ = occupied(p), empty = p.pieces[EmptyIndex];
   for (PieceCode piece = S::Knight; piece <= S::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s)

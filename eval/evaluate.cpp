@@ -5,6 +5,7 @@
 
 #include "board/attacks.h"
 #include "board/bitops.h"
+#include "board/colour.h"
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/ordertables.h"
@@ -55,7 +56,7 @@ void updateGain(const Position& position, const PlyState& st) {
   const PlyState& prev = *st.previous;
   const Move move = st.move;
   if (move == 0 || !isQuiet(move) || prev.lazyCount != 0) return;
-  const int d = (st.evalWhite - prev.evalWhite) * (position.opponent == White ? 1 : -1);
+  const int d = (st.evalWhite - prev.evalWhite) * (position.opponent == White ? 1 : -1);  // the mover's view
   int32_t& entry = gainTable[move & 0xFFFF];
   const int32_t g = platform::relaxedLoad(entry);
   platform::relaxedStore(entry, g + ((d - g + 8) >> 4));
@@ -73,14 +74,15 @@ int lazyEstimate(const PlyState& prev, Move m, int phase) {
 
 template <int Us>
 void addPawnAttacks(EvalInfo& info, const Position& p, PlyState& st) {
-  constexpr int Them = 1 - Us;
-  const Bitboard pawns = p.pieces[WhitePawn + Us];
+  using T = ColourTraits<Us>;
+  constexpr int Them = T::Them;
+  constexpr int TowardA = T::Up - 1, TowardH = T::Up + 1;
+  const Bitboard pawns = p.pieces[T::Pawn];
   const Bitboard enemyKing = squareBit[p.kingSquare[Them]];
-  // Toward the a-file and toward the h-file.
-  const Bitboard left = Us == White ? (pawns & ~fileMask[0]) << 7 : (pawns & ~fileMask[0]) >> 9;
-  const Bitboard right = Us == White ? (pawns & ~fileMask[7]) << 9 : (pawns & ~fileMask[7]) >> 7;
-  if (left & enemyKing) st.checkers |= Us == White ? enemyKing >> 7 : enemyKing << 9;
-  if (right & enemyKing) st.checkers |= Us == White ? enemyKing >> 9 : enemyKing << 7;
+  const Bitboard left = shiftBy<TowardA>(pawns & ~fileMask[0]);
+  const Bitboard right = shiftBy<TowardH>(pawns & ~fileMask[7]);
+  if (left & enemyKing) st.checkers |= shiftBy<-TowardA>(enemyKing);
+  if (right & enemyKing) st.checkers |= shiftBy<-TowardH>(enemyKing);
   const Bitboard attacks = left | right;
   info.pawnAttacks[Us] = info.attacked[Us] = attacks;
   info.pawnSafe[Them] = ~attacks;
@@ -90,20 +92,18 @@ void addPawnAttacks(EvalInfo& info, const Position& p, PlyState& st) {
 
 template <int Us>
 int blockedPawns(const Position& p) {
-  const Bitboard pawns = p.pieces[WhitePawn + Us];
-  const Bitboard front = Us == White ? pawns << 8 : pawns >> 8;
-  return popCount(front & occupied(p));
+  return popCount(ColourTraits<Us>::forward(p.pieces[ColourTraits<Us>::Pawn]) & occupied(p));
 }
 
 template <int Us>
 int spaceBonus(const EvalInfo& info, const Position& p, int weight) {
-  constexpr int Them = 1 - Us;
+  using T = ColourTraits<Us>;
+  constexpr int Them = T::Them;
   constexpr Bitboard Area = Us == White ? WhiteSpace : BlackSpace;
-  const Bitboard pawns = p.pieces[WhitePawn + Us];
+  const Bitboard pawns = p.pieces[T::Pawn];
   const Bitboard contested = info.attacked[Them] & ~info.attacked[Us];
   const Bitboard safe = Area & ~pawns & ~info.pawnAttacks[Them] & ~contested;
-  const Bitboard behind = Us == White ? pawns | pawns >> 8 | pawns >> 16 | pawns >> 24
-                                      : pawns | pawns << 8 | pawns << 16 | pawns << 24;
+  const Bitboard behind = pawns | shiftBy<-T::Up>(pawns) | shiftBy<-2 * T::Up>(pawns) | shiftBy<-3 * T::Up>(pawns);
   return (popCount(safe) + popCount(safe & behind)) * weight / 8;
 }
 

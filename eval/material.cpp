@@ -3,6 +3,7 @@
 #include "eval/material.h"
 
 #include "board/bitops.h"
+#include "board/colour.h"
 #include "board/keys.h"
 #include "board/position.h"
 #include "eval/evalinfo.h"
@@ -40,8 +41,9 @@ PackedScore materialBalance(const PlyState& st, const MaterialCounts& m) {
 // rarely wins. Us is the side without pawns.
 template <int Us>
 void scaleWithoutPawns(const PlyState& st, const MaterialCounts& m, MaterialEntry& e) {
-  constexpr int Them = 1 - Us;
-  constexpr int OwnBishops = Us == White ? 3 : 12;
+  using T = ColourTraits<Us>;
+  constexpr int Them = T::Them;
+  constexpr int OwnBishops = T::LightBishops | T::DarkBishops;
   uint8_t& scale = Us == White ? e.whiteScale : e.blackScale;
   if (m.units[Us] == 24 && m.queens[Us] == 1 && m.rooks[Them] == 1 && m.pawns[Them] >= 1) {
     e.recognizer = recognizeKQKRP<Us>;
@@ -49,7 +51,7 @@ void scaleWithoutPawns(const PlyState& st, const MaterialCounts& m, MaterialEntr
     const int bishops = st.bishopColours & OwnBishops;
     if (m.knights[Us] == 2 || (m.bishops[Us] == 2 && bishops != OwnBishops)) scale = 0;
   } else if (m.queens[White] + m.queens[Black] == 0) {
-    const int sign = Us == White ? 1 : -1;
+    const int sign = T::Sign;
     const int ours = sign * egOf(st.material[Us]);
     const int theirs = -sign * egOf(st.material[Them]) - egOf(pieceValue[WhitePawn]) * m.pawns[Them];
     if (ours - theirs <= 866) {
