@@ -123,6 +123,18 @@ inline Bitboard queenAttacksFrom(Square s, Bitboard occupied) {
 }
 Bitboard bishopAttacksHere(const Position& position, Square s);
 
+// The squares a knight, bishop, rook, queen or king of that type attacks
+// from s with the given occupancy; pawns attack by colour (pawnAttackTable).
+inline Bitboard attacksOfType(int type, Square s, Bitboard occupied) {
+  switch (type) {
+    case KnightType: return knightAttackTable[s];
+    case BishopType: return bishopAttacksFrom(s, occupied);
+    case RookType: return rookAttacksFrom(s, occupied);
+    case QueenType: return queenAttacksFrom(s, occupied);
+    default: return kingAttackTable[s];
+  }
+}
+
 inline Bitboard whitePawnAttacksOf(Bitboard pawns) {
   return ((pawns & ~fileMask[7]) << 9) | ((pawns & ~fileMask[0]) << 7);
 }

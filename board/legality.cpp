@@ -33,35 +33,40 @@ bool isPseudoLegal(const Position& p, Move m) {
   } else if (pieceColour(captured) != o || p.board[to] != captured) {
     return false;
   }
-  switch (pieceType(piece)) {
-    case PawnType: {
-      // Typed and book moves reach here too, so the pawn's direction and its
-      // promotion are tested, not taken on trust from a generator.
-      const PieceCode promoted = movePromotion(m);
-      const bool lastRank = rankOf(to) == (s == White ? 7 : 0);
-      if (lastRank ? pieceColour(promoted) != s || promoted < makePiece(KnightType, s) : promoted != 0) return false;
-      if (captured) return pawnAttackTable[s][from] & squareBit[to];
-      const int up = s == White ? 8 : -8;
-      if (to == from + up) return true;
-      return to == from + 2 * up && rankOf(from) == (s == White ? 1 : 6) && !p.board[from + up];
-    }
-    case KingType: return kingAttackTable[from] & squareBit[to];
-    case KnightType: return knightAttackTable[from] & squareBit[to];
-    case BishopType: return (direction[from][to] & BishopLines) && !(between[from][to] & occupied(p));
-    case RookType: return (direction[from][to] & RookLines) && !(between[from][to] & occupied(p));
-    default: return direction[from][to] && !(between[from][to] & occupied(p));
-  }
+  if (pieceType(piece) != PawnType) return attacksOfType(pieceType(piece), from, occupied(p)) & squareBit[to];
+  // Typed and book moves reach here too, so the pawn's direction and its
+  // promotion are tested, not taken on trust from a generator.
+  const PieceCode promoted = movePromotion(m);
+  const bool lastRank = rankOf(to) == (s == White ? 7 : 0);
+  if (lastRank ? pieceColour(promoted) != s || promoted < makePiece(KnightType, s) : promoted != 0) return false;
+  if (captured) return pawnAttackTable[s][from] & squareBit[to];
+  const int up = s == White ? 8 : -8;
+  if (to == from + up) return true;
+  return to == from + 2 * up && rankOf(from) == (s == White ? 1 : 6) && !p.board[from + up];
 }
 
-bool enPassantExposesKing(const Position& p, Move m) {
-  const int s = p.sideToMove, o = p.opponent;
+namespace {
+
+// A slider of `colour` reaches `target` along a line once `occ` is the occupancy.
+bool slidersReach(const Position& p, int colour, Square target, Bitboard occ) {
+  const Bitboard queens = p.pieces[makePiece(QueenType, colour)];
+  return (rookAttacksFrom(target, occ) & (p.pieces[makePiece(RookType, colour)] | queens)) ||
+         (bishopAttacksFrom(target, occ) & (p.pieces[makePiece(BishopType, colour)] | queens));
+}
+
+// The occupancy after an en-passant capture: the pawn moved, its victim gone.
+Bitboard occupancyAfterEnPassant(const Position& p, Move m) {
   const Square from = moveFrom(m), to = moveTo(m);
-  const Square captured = makeSquare(fileOf(to), rankOf(from));
-  const Bitboard occ = (occupied(p) ^ squareBit[from] ^ squareBit[captured]) | squareBit[to];
-  const Square k = p.kingSquare[s];
-  const Bitboard queens = p.pieces[makePiece(QueenType, o)];
-  return (rookAttacksFrom(k, occ) & (p.pieces[makePiece(RookType, o)] | queens)) ||
-         (bishopAttacksFrom(k, occ) & (p.pieces[makePiece(BishopType, o)] | queens));
+  const Square victim = makeSquare(fileOf(to), rankOf(from));
+  return (occupied(p) ^ squareBit[from] ^ squareBit[victim]) | squareBit[to];
+}
+
+bool lineOpen(Square a, Square b, int lines, Bitboard occ) { return (direction[a][b] & lines) && !(between[a][b] & occ); }
+
+}  // namespace
+
+bool enPassantExposesKing(const Position& p, Move m) {
+  return slidersReach(p, p.opponent, p.kingSquare[p.sideToMove], occupancyAfterEnPassant(p, m));
 }
 
 bool isLegalNotInCheck(const Position& p, Move m) {
@@ -107,22 +112,6 @@ bool isLegal(const Position& p, Move m) {
   return isInCheck(p) ? isLegalInCheck(p, m) : isLegalNotInCheck(p, m);
 }
 
-namespace {
-
-// A slider of colour `colour` reaches `target` along a line once `occ` is the occupancy.
-bool slidersReach(const Position& p, int colour, Square target, Bitboard occ) {
-  const Bitboard queens = p.pieces[makePiece(QueenType, colour)];
-  return (rookAttacksFrom(target, occ) & (p.pieces[makePiece(RookType, colour)] | queens)) ||
-         (bishopAttacksFrom(target, occ) & (p.pieces[makePiece(BishopType, colour)] | queens));
-}
-
-bool lineOpen(const Position& p, Square a, Square b, int lines, Bitboard occ) {
-  (void)p;
-  return (direction[a][b] & lines) && !(between[a][b] & occ);
-}
-
-}  // namespace
-
 bool givesCheck(const Position& p, Move m) {
   const int s = p.sideToMove, o = p.opponent;
   const Square from = moveFrom(m), to = moveTo(m), e = p.kingSquare[o];
@@ -133,38 +122,19 @@ bool givesCheck(const Position& p, Move m) {
     case PawnType: {
       if (pawnAttackTable[o][e] & squareBit[to]) return true;
       if (discoverer && direction[e][from] != direction[e][to]) return true;
-      if (PieceCode promoted = movePromotion(m)) {
-        const Bitboard after = occ ^ squareBit[from];
-        switch (pieceType(promoted)) {
-          case KnightType:
-            if (knightAttackTable[to] & squareBit[e]) return true;
-            break;
-          case BishopType:
-            if (lineOpen(p, e, to, BishopLines, after)) return true;
-            break;
-          case RookType:
-            if (lineOpen(p, e, to, RookLines, after)) return true;
-            break;
-          default:
-            if (lineOpen(p, e, to, RookLines | BishopLines, after)) return true;
-        }
-      }
-      if (isEnPassant(m)) {
-        const Square victim = makeSquare(fileOf(to), rankOf(from));
-        const Bitboard after = (occ ^ squareBit[from] ^ squareBit[victim]) | squareBit[to];
-        return slidersReach(p, s, e, after);
-      }
-      return false;
+      if (PieceCode promoted = movePromotion(m))
+        if (attacksOfType(pieceType(promoted), to, occ ^ squareBit[from]) & squareBit[e]) return true;
+      return isEnPassant(m) && slidersReach(p, s, e, occupancyAfterEnPassant(p, m));
     }
     case KnightType: return discoverer || (knightAttackTable[e] & squareBit[to]);
-    case BishopType: return discoverer || lineOpen(p, e, to, BishopLines, occ);
-    case RookType: return discoverer || lineOpen(p, e, to, RookLines, occ);
-    case QueenType: return lineOpen(p, e, to, RookLines | BishopLines, occ);
+    case BishopType: return discoverer || lineOpen(e, to, BishopLines, occ);
+    case RookType: return discoverer || lineOpen(e, to, RookLines, occ);
+    case QueenType: return lineOpen(e, to, RookLines | BishopLines, occ);
     default: {
       if (isCastle(m)) {
         const CastleRecord& r = p.castling.castleRecords[s * 2 + (to < from)];
         const Bitboard after = (occ ^ squareBit[from] ^ squareBit[to]) | squareBit[r.kingTarget] | squareBit[r.rookTarget];
-        return lineOpen(p, e, r.rookTarget, RookLines, after);
+        return lineOpen(e, r.rookTarget, RookLines, after);
       }
       return discoverer && direction[e][from] != direction[e][to];
     }
@@ -172,15 +142,9 @@ bool givesCheck(const Position& p, Move m) {
 }
 
 bool pieceAttacksSquare(const Position& p, PieceCode code, Square from, Square to) {
-  if (code < 2 || code > 13) return false;
-  switch (pieceType(code)) {
-    case PawnType: return pawnAttackTable[pieceColour(code)][from] & squareBit[to];
-    case KingType: return kingAttackTable[from] & squareBit[to];
-    case KnightType: return knightAttackTable[from] & squareBit[to];
-    case BishopType: return lineOpen(p, from, to, BishopLines, occupied(p));
-    case RookType: return lineOpen(p, from, to, RookLines, occupied(p));
-    default: return lineOpen(p, from, to, RookLines | BishopLines, occupied(p));
-  }
+  if (code < WhitePawn || code > BlackQueen) return false;
+  if (pieceType(code) == PawnType) return pawnAttackTable[pieceColour(code)][from] & squareBit[to];
+  return attacksOfType(pieceType(code), from, occupied(p)) & squareBit[to];
 }
 
 bool fewSafeMovers(const Position& p) {
@@ -192,14 +156,7 @@ bool fewSafeMovers(const Position& p) {
   for (PieceCode piece = makePiece(KnightType, s); piece <= makePiece(QueenType, s); piece += 2)
     for (const int8_t* sq = firstOf(p, piece); *sq >= 0; ++sq) {
       if (st.blockers[o] & squareBit[*sq]) continue;
-      Bitboard attacks;
-      switch (pieceType(piece)) {
-        case KnightType: attacks = knightAttackTable[*sq]; break;
-        case BishopType: attacks = bishopAttacksFrom(*sq, occ); break;
-        case RookType: attacks = rookAttacksFrom(*sq, occ); break;
-        default: attacks = queenAttacksFrom(*sq, occ);
-      }
-      if ((attacks & safe) && ++count >= 2) return false;
+      if ((attacksOfType(pieceType(piece), *sq, occ) & safe) && ++count >= 2) return false;
     }
   return true;
 }

@@ -36,16 +36,6 @@ inline MoveEntry* addPieceMoves(const Position& p, MoveEntry* list, Square from,
   return list;
 }
 
-template <int Us>
-inline Bitboard attacksOfPiece(PieceCode piece, Square s, Bitboard occ) {
-  switch (pieceType(piece)) {
-    case KnightType: return knightAttackTable[s];
-    case BishopType: return bishopAttacksFrom(s, occ);
-    case RookType: return rookAttacksFrom(s, occ);
-    default: return queenAttacksFrom(s, occ);
-  }
-}
-
 // Knights, bishops, rooks and queens in piece-list order onto `targets`.
 template <int Us, bool CaptureScore>
 MoveEntry* addPieces(const Position& p, MoveEntry* list, Bitboard targets, Bitboard excludedMovers = 0) {
@@ -53,7 +43,7 @@ MoveEntry* addPieces(const Position& p, MoveEntry* list, Bitboard targets, Bitbo
   for (PieceCode piece = ColourTraits<Us>::Knight; piece <= ColourTraits<Us>::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s) {
       if (excludedMovers & squareBit[*s]) continue;
-      list = addPieceMoves<CaptureScore>(p, list, *s, piece, attacksOfPiece<Us>(piece, *s, occ) & targets);
+      list = addPieceMoves<CaptureScore>(p, list, *s, piece, attacksOfType(pieceType(piece), *s, occ) & targets);
     }
   return list;
 }
@@ -150,7 +140,7 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
   }
   for (PieceCode piece = S::Knight; piece <= S::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s)
-      for (Bitboard b = attacksOfPiece<Us>(piece, *s, occ) & empty; b;) {
+      for (Bitboard b = attacksOfType(pieceType(piece), *s, occ) & empty; b;) {
         Move m = makeMove(*s, popLowest(b), piece);
         list = add(list, m, historyOf(m));
       }
@@ -252,7 +242,7 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
     } else if (piece == S::King) {
       list = addPieceMoves<false>(p, list, s, piece, kingAttackTable[s] & allowed & ~queenPseudo[e] & ~st.attacks[S::Them]);
     } else if (piece != S::Queen) {
-      list = addPieceMoves<false>(p, list, s, piece, attacksOfPiece<Us>(piece, s, occ) & allowed);
+      list = addPieceMoves<false>(p, list, s, piece, attacksOfType(pieceType(piece), s, occ) & allowed);
     }
   }
 
@@ -308,7 +298,7 @@ MoveEntry* gainingQuiets(const Position& p, MoveEntry* list, int threshold) {
   const Bitboard occ = occupied(p), empty = p.pieces[EmptyIndex];
   for (PieceCode piece = S::Knight; piece <= S::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s)
-      for (Bitboard b = attacksOfPiece<Us>(piece, *s, occ) & empty; b;) {
+      for (Bitboard b = attacksOfType(pieceType(piece), *s, occ) & empty; b;) {
         Move m = makeMove(*s, popLowest(b), piece);
         if (gainOf(m) >= threshold) list = add(list, m, uint32_t(gainOf(m)));
       }
