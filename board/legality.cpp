@@ -69,18 +69,6 @@ bool enPassantExposesKing(const Position& p, Move m) {
   return slidersReach(p, p.opponent, p.kingSquare[p.sideToMove], occupancyAfterEnPassant(p, m));
 }
 
-bool isLegalNotInCheck(const Position& p, Move m) {
-  if (isCastle(m)) return true;
-  const Square from = moveFrom(m), to = moveTo(m);
-  const PlyState& st = *p.state;
-  if (pieceType(movePiece(m)) == KingType) return !(st.attacks[p.opponent] & squareBit[to]);
-  if (isEnPassant(m)) return !enPassantExposesKing(p, m);
-  if (!(st.blockers[p.opponent] & squareBit[from])) return true;
-  if (pieceType(movePiece(m)) == KnightType) return false;
-  const Square k = p.kingSquare[p.sideToMove];
-  return (direction[k][to] & AnyLine) == (direction[k][from] & AnyLine);
-}
-
 bool isLegalInCheck(const Position& p, Move m) {
   const Square from = moveFrom(m), to = moveTo(m);
   const PlyState& st = *p.state;

@@ -1,6 +1,6 @@
-// The move picker's stages. Generated lists are pseudo-legal; the screen
-// finishes the legality test for a side not in check, and stored moves (hash
-// move, killers) are first tested for pseudo-legality as they may come from
+// The move picker's stages. Generated lists are pseudo-legal; the legality
+// test of a side not in check screens them, and stored moves (hash move,
+// killers) are first tested for pseudo-legality as they may come from
 // another position.
 #include "search/picker.h"
 
@@ -12,18 +12,6 @@
 #include "board/see.h"
 #include "search/ordering.h"
 #include "search/searchstack.h"
-
-bool passesScreen(const Position& p, Move m) {
-  if (isCastle(m)) return true;
-  const Square from = moveFrom(m), to = moveTo(m);
-  const PlyState& st = *p.state;
-  if (pieceType(movePiece(m)) == KingType) return !(st.attacks[p.opponent] & squareBit[to]);
-  if (isEnPassant(m) && enPassantExposesKing(p, m)) return false;
-  if (!(st.blockers[p.opponent] & squareBit[from])) return true;
-  if (pieceType(movePiece(m)) == KnightType) return false;
-  const Square k = p.kingSquare[p.sideToMove];
-  return (direction[k][to] & AnyLine) == (direction[k][from] & AnyLine);
-}
 
 namespace {
 
@@ -62,12 +50,9 @@ void collectEvasions(MovePicker& picker, const Position& p, const SearchStack& s
   picker.cursor = picker.moves;
 }
 
-// A stored move that may be played here by a side not in check.
+// A stored move that may be played here by a side not in check. Castling
+// passes the legality test as it is: the pseudo-legality test checked it in full.
 bool isPlayable(const Position& p, Move m) { return m && isPseudoLegal(p, m) && isLegalNotInCheck(p, m); }
-
-// The hash move of the normal mode: pseudo-legal, then through the screen
-// (which lets castling pass: the pseudo-legality test checked it in full).
-bool isValidHashMove(const Position& p, Move m) { return m && isPseudoLegal(p, m) && passesScreen(p, m); }
 
 // Moves the largest remaining entry of a zero-terminated list to the cursor.
 void selectLargest(MoveEntry* cursor) {
@@ -89,7 +74,7 @@ Move nextGoodCapture(MovePicker& picker, const Position& p, const SearchStack& s
     if (m == ss.hashMove || m == ss.mateKiller) continue;
     if (pieceType(movePiece(m)) == KingType) return m;
     if ((discoverers & squareBit[moveFrom(m)]) || seeGood(p, m)) {
-      if (passesScreen(p, m)) return m;
+      if (isLegalNotInCheck(p, m)) return m;
       continue;
     }
     picker.bad[picker.badCount++] = MoveEntry{m, 0};
@@ -101,7 +86,7 @@ Move nextQuiet(MovePicker& picker, const Position& p, const SearchStack& ss) {
   while (picker.cursor->move) {
     const Move m = (picker.cursor++)->move;
     if (m == ss.hashMove || m == ss.killer1 || m == ss.killer2 || m == ss.mateKiller) continue;
-    if (passesScreen(p, m)) return m;  // castling passes as it is
+    if (isLegalNotInCheck(p, m)) return m;  // castling passes as it is
   }
   return 0;
 }
@@ -110,7 +95,7 @@ Move nextQuiet(MovePicker& picker, const Position& p, const SearchStack& ss) {
 Move nextScreened(MovePicker& picker, const Position& p, Move skipped) {
   while (picker.cursor->move) {
     const Move m = (picker.cursor++)->move;
-    if (m != skipped && passesScreen(p, m)) return m;
+    if (m != skipped && isLegalNotInCheck(p, m)) return m;
   }
   return 0;
 }
@@ -152,7 +137,7 @@ Move pickNext(MovePicker& picker, const Position& p) {
       // ---- normal mode ----
       case HashMove:
         picker.stage = MateKillerMove;
-        if (isValidHashMove(p, ss.hashMove)) return ss.hashMove;
+        if (isPlayable(p, ss.hashMove)) return ss.hashMove;
         break;
       case MateKillerMove:
         picker.stage = GenerateCaptures;
@@ -209,7 +194,7 @@ Move pickNext(MovePicker& picker, const Position& p) {
         while (picker.cursor->move) {
           selectLargest(picker.cursor);
           m = (picker.cursor++)->move;
-          if (m != ss.hashMove && passesScreen(p, m)) return m;
+          if (m != ss.hashMove && isLegalNotInCheck(p, m)) return m;
         }
         picker.stage = FutilityGenerateChecks;
         break;

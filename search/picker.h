@@ -72,8 +72,3 @@ void prepareEvasions(MovePicker& picker, const Position& position, SearchStack& 
 Move next(MovePicker& picker);
 Move next(MovePicker& picker, const Position& position);
 
-// The legality screen for pseudo-legal moves of a side not in check: a king
-// move must not land on an attacked square, an en-passant capture must not
-// open a line onto the own king, and a pinned piece must stay on its pin line
-// (a pinned knight never moves). Generated castling is complete and passes.
-bool passesScreen(const Position& position, Move move);

@@ -124,7 +124,7 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
 
   for (int i = 0; i < count; ++i) {
     Move move = selectBest(list, i, count)->move;
-    if (!passesScreen(pos, move)) continue;
+    if (!isLegalNotInCheck(pos, move)) continue;
     if (move != hashMove && !isDiscoveryCandidate(pos, move) && pieceType(movePiece(move)) != KingType &&
         !seeGood(pos, move)) {
       deferred[deferredCount++] = {move, 0};
@@ -206,7 +206,7 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   int count = int(generateCaptures(pos, list, targets) - list);
   for (int i = 0; i < count; ++i) {
     Move move = selectBest(list, i, count)->move;
-    if (move == hashMove || !passesScreen(pos, move)) continue;
+    if (move == hashMove || !isLegalNotInCheck(pos, move)) continue;
     if (pieceType(movePiece(move)) != KingType && !isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
     int score = searchCapture(move);
     if (stopped(t)) return 0;
@@ -225,7 +225,7 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
     MoveEntry* end = generateQuietChecks(pos, list, targets);
     for (MoveEntry* e = list; e < end; ++e) {
       const Move move = e->move;
-      if (move == hashMove || !passesScreen(pos, move)) continue;
+      if (move == hashMove || !isLegalNotInCheck(pos, move)) continue;
       if (avoidReversal && isQuiet(move) && reverses(move, previous)) continue;
       if (!isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
       const int score = searchCapture(move);

@@ -367,7 +367,7 @@ TEST(Picker, Screen) {
     TestBoard board(c.fen);
     const Move wanted = parseMove(board.position, c.move);
     ASSERT_NE(wanted, 0u) << c.fen << " " << c.move;
-    EXPECT_EQ(passesScreen(board.position, wanted), c.passes) << c.fen << " " << c.move;
+    EXPECT_EQ(isLegalNotInCheck(board.position, wanted), c.passes) << c.fen << " " << c.move;
   }
 }
 
