@@ -1,5 +1,11 @@
-// Make and unmake of moves and null moves, the attack computation and the
-// draw test.
+// Make and unmake of moves and null moves, and the draw test.
+//
+// Make is incremental and pushes a record: the fields that survive a move
+// (keys, sums, castling, clocks) are copied from the previous record in one
+// block and then adjusted, so unmake only has to step back to the previous
+// record and undo the board array, the square sets, the counts and the
+// piece lists. The attack data are not made incrementally: the evaluation
+// (or computeAttacks) fills them for the new record.
 #include "board/makemove.h"
 
 #include <algorithm>
@@ -31,7 +37,25 @@ void appendToList(Position& p, PieceCode code, Square square) {
   p.listSlot[square] = int8_t(slot);
 }
 
-// Takes the captured piece `code` of colour Them off `square`, with every sum and key.
+// Pushes `st` as the new current record: the surviving fields copied, the
+// old key into the repetition history, the clocks on, the en-passant square
+// (and its key) gone.
+void pushRecord(Position& p, PlyState& st) {
+  PlyState& prev = *p.state;
+  std::memcpy(static_cast<void*>(&st), &prev, PlyStateCopiedBytes);
+  st.previous = &prev;
+  p.state = &st;
+  p.keyHistory[p.historyCount++] = st.key;
+  ++p.ply;
+  ++st.rule50;
+  if (st.epSquare != NoSquare) {
+    st.key ^= epKeys[st.epSquare & 7];
+    st.epSquare = NoSquare;
+  }
+}
+
+// Takes the captured piece `code` of colour Them off `square`, with every sum
+// and key; the board square itself is the caller's.
 template <int Them>
 void removeCaptured(Position& p, PlyState& st, PieceCode code, Square square) {
   st.rule50 = 0;
@@ -55,122 +79,132 @@ void removeCaptured(Position& p, PlyState& st, PieceCode code, Square square) {
   }
 }
 
+// The mover's own step: board, square sets and piece-square sum.
+template <int Us>
+void stepPiece(Position& p, PlyState& st, PieceCode piece, Square from, Square to) {
+  p.board[from] = 0;
+  p.board[to] = piece;
+  st.psq += psqTable[piece][to] - psqTable[piece][from];
+  const Bitboard fromTo = squareBit[from] | squareBit[to];
+  p.pieces[piece] ^= fromTo;
+  p.pieces[Us] ^= fromTo;
+}
+
+// A move without a special flag, capture or not. A double push records its
+// en-passant square only when an enemy pawn stands beside it to use it.
+template <int Us>
+void makePlainMove(Position& p, PlyState& st, Move m, uint64_t keyDelta) {
+  using T = ColourTraits<Us>;
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PieceCode piece = movePiece(m), captured = moveCaptured(m);
+  st.key = ~st.key ^ keyDelta;
+  // The victim leaves its list slot before the mover takes the square's.
+  if (captured) removeCaptured<T::Them>(p, st, captured, to);
+  stepPiece<Us>(p, st, piece, from, to);
+  if (piece >= WhiteKnight) {
+    const int slot = p.listSlot[from];
+    p.listSlot[to] = int8_t(slot);
+    p.pieceList[slot] = int8_t(to);
+  } else if (piece <= BlackPawn) {
+    st.pawnKey ^= keyDelta;
+    st.rule50 = 0;
+    if ((from ^ to) == 16 && (p.pieces[T::TheirPawn] & epAdjacent[to])) {
+      st.epSquare = to - T::Up;
+      st.key ^= epKeys[st.epSquare & 7];
+    }
+  } else {
+    st.pawnKey ^= keyDelta;
+    p.kingSquare[Us] = to;
+  }
+}
+
+// Castling is encoded as the king taking its own rook; the precomputed record
+// moves both (their squares may overlap in Chess960) with XOR masks.
+template <int Us>
+void makeCastling(Position& p, PlyState& st, Move m) {
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PieceCode king = movePiece(m);
+  const CastleRecord& r = p.castling.castleRecords[Us * 2 + (to < from)];
+  p.board[from] = 0;
+  p.board[to] = 0;
+  p.board[r.kingTarget] = king;
+  p.board[r.rookTarget] = r.rookCode;
+  p.kingSquare[Us] = r.kingTarget;
+  p.pieces[king] ^= r.kingMoveMask;
+  p.pieces[r.rookCode] ^= r.rookMoveMask;
+  p.pieces[Us] ^= r.kingMoveMask ^ r.rookMoveMask;
+  st.psq += r.psqDelta;
+  st.pawnKey ^= pieceKeys[king][from] ^ pieceKeys[king][r.kingTarget];
+  st.key ^= r.keyDelta;
+  const int slot = p.listSlot[to];
+  p.pieceList[slot] = int8_t(r.rookTarget);
+  p.listSlot[r.rookTarget] = int8_t(slot);
+  p.listSlot[r.kingTarget] = 0;
+}
+
+template <int Us>
+void makePromotion(Position& p, PlyState& st, Move m) {
+  using T = ColourTraits<Us>;
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PieceCode pawn = movePiece(m), captured = moveCaptured(m), promoted = movePromotion(m);
+  st.rule50 = 0;
+  st.pawnKey ^= pieceKeys[pawn][from];
+  st.key = ~st.key;
+  if (captured) removeCaptured<T::Them>(p, st, captured, to);
+  p.board[from] = 0;
+  p.pieces[pawn] ^= squareBit[from];
+  p.pieces[Us] ^= squareBit[from];
+  st.key ^= pieceKeys[pawn][from];
+  st.psq -= psqTable[pawn][from];
+  st.materialKey ^= uint32_t(pieceKeys[pawn][p.pieceCount[pawn]]);
+  --p.pieceCount[pawn];
+  st.phase -= phaseWeight[pawn];
+  appendToList(p, promoted, to);
+  p.board[to] = promoted;
+  p.pieces[promoted] ^= squareBit[to];
+  p.pieces[Us] ^= squareBit[to];
+  st.key ^= pieceKeys[promoted][to];
+  st.psq += psqTable[promoted][to];
+  ++p.pieceCount[promoted];
+  st.materialKey ^= uint32_t(pieceKeys[promoted][p.pieceCount[promoted]]);
+  st.phase += phaseWeight[promoted];
+  ++p.pieceCount[Us];
+  st.material[Us] += pieceValue[promoted] - pieceValue[pawn];
+  if (pieceType(promoted) == BishopType) st.bishopColours |= (squareBit[to] & DarkSquares) ? T::DarkBishops : T::LightBishops;
+}
+
+// En passant: a pawn step, and the victim taken from beside the destination.
+template <int Us>
+void makeEnPassant(Position& p, PlyState& st, Move m, uint64_t keyDelta) {
+  using T = ColourTraits<Us>;
+  const PieceCode pawn = movePiece(m);
+  const Square to = moveTo(m), victimSquare = to - T::Up;
+  st.key = ~st.key ^ keyDelta;
+  st.pawnKey ^= keyDelta;
+  stepPiece<Us>(p, st, pawn, moveFrom(m), to);
+  removeCaptured<T::Them>(p, st, pawn ^ 1, victimSquare);
+  p.board[victimSquare] = 0;
+}
+
 template <int Us>
 void makeMoveFor(Position& p, Move m, PlyState& st) {
   constexpr int Them = 1 - Us;
-  PlyState& prev = *p.state;
-  std::memcpy(static_cast<void*>(&st), &prev, PlyStateCopiedBytes);
-  st.previous = &prev;
-  p.state = &st;
-  p.keyHistory[p.historyCount++] = st.key;
-  ++p.ply;
-  ++st.rule50;
-  if (st.epSquare != NoSquare) {
-    st.key ^= epKeys[st.epSquare & 7];
-    st.epSquare = NoSquare;
-  }
+  pushRecord(p, st);
   st.move = m;
-
   const Square from = moveFrom(m), to = moveTo(m);
-  const PieceCode piece = movePiece(m), captured = moveCaptured(m);
+  const PieceCode piece = movePiece(m);
   const int* castleMask = p.castling.castleMask;
-  int rights = st.castling & castleMask[from] & castleMask[to];
+  const int rights = st.castling & castleMask[from] & castleMask[to];
   if (int removed = st.castling ^ rights) {
     st.key ^= castleKeys[removed];
     st.pawnKey ^= castleKeys[removed];
     st.castling = rights;
   }
-  const uint64_t d = pieceKeys[piece][from] ^ pieceKeys[piece][to];
-
-  if (!isSpecial(m)) {
-    st.key = ~st.key ^ d;
-    if (captured) removeCaptured<Them>(p, st, captured, to);
-    p.board[from] = 0;
-    p.board[to] = piece;
-    st.psq += psqTable[piece][to] - psqTable[piece][from];
-    const Bitboard fromTo = squareBit[from] | squareBit[to];
-    p.pieces[piece] ^= fromTo;
-    p.pieces[Us] ^= fromTo;
-    if (piece > 5) {
-      int slot = p.listSlot[from];
-      p.listSlot[to] = int8_t(slot);
-      p.pieceList[slot] = int8_t(to);
-    } else if (piece <= BlackPawn) {
-      st.pawnKey ^= d;
-      st.rule50 = 0;
-      if ((from ^ to) == 16 && (p.pieces[ColourTraits<Them>::Pawn] & epAdjacent[to])) {
-        st.epSquare = to - ColourTraits<Us>::Up;
-        st.key ^= epKeys[st.epSquare & 7];
-      }
-    } else {
-      st.pawnKey ^= d;
-      p.kingSquare[Us] = to;
-    }
-  } else if (isCastle(m)) {
-    const CastleRecord& r = p.castling.castleRecords[Us * 2 + (to < from)];
-    p.board[from] = 0;
-    p.board[to] = 0;
-    p.board[r.kingTarget] = piece;
-    p.board[r.rookTarget] = r.rookCode;
-    p.kingSquare[Us] = r.kingTarget;
-    p.pieces[piece] ^= r.kingMoveMask;
-    p.pieces[r.rookCode] ^= r.rookMoveMask;
-    p.pieces[Us] ^= r.kingMoveMask ^ r.rookMoveMask;
-    st.psq += r.psqDelta;
-    st.pawnKey ^= pieceKeys[piece][from] ^ pieceKeys[piece][r.kingTarget];
-    st.key ^= r.keyDelta;
-    int slot = p.listSlot[to];
-    p.pieceList[slot] = int8_t(r.rookTarget);
-    p.listSlot[r.rookTarget] = int8_t(slot);
-    p.listSlot[r.kingTarget] = 0;
-  } else if (PieceCode promoted = movePromotion(m)) {
-    st.rule50 = 0;
-    st.pawnKey ^= pieceKeys[piece][from];
-    st.key = ~st.key;
-    if (captured) removeCaptured<Them>(p, st, captured, to);
-    p.board[from] = 0;
-    p.pieces[piece] ^= squareBit[from];
-    p.pieces[Us] ^= squareBit[from];
-    st.key ^= pieceKeys[piece][from];
-    st.psq -= psqTable[piece][from];
-    st.materialKey ^= uint32_t(pieceKeys[piece][p.pieceCount[piece]]);
-    --p.pieceCount[piece];
-    st.phase -= phaseWeight[piece];
-    appendToList(p, promoted, to);
-    p.board[to] = promoted;
-    p.pieces[promoted] ^= squareBit[to];
-    p.pieces[Us] ^= squareBit[to];
-    st.key ^= pieceKeys[promoted][to];
-    st.psq += psqTable[promoted][to];
-    ++p.pieceCount[promoted];
-    st.materialKey ^= uint32_t(pieceKeys[promoted][p.pieceCount[promoted]]);
-    st.phase += phaseWeight[promoted];
-    ++p.pieceCount[Us];
-    st.material[Us] += pieceValue[promoted] - pieceValue[piece];
-    if (pieceType(promoted) == BishopType)
-      st.bishopColours |= (squareBit[to] & DarkSquares) ? ColourTraits<Us>::DarkBishops : ColourTraits<Us>::LightBishops;
-  } else {  // en passant
-    const PieceCode victim = piece ^ 1;
-    const Square q = to - ColourTraits<Us>::Up;
-    st.rule50 = 0;
-    p.board[from] = 0;
-    p.board[to] = piece;
-    st.psq += psqTable[piece][to] - psqTable[piece][from];
-    const Bitboard fromTo = squareBit[from] | squareBit[to];
-    p.pieces[piece] ^= fromTo;
-    p.pieces[Us] ^= fromTo;
-    p.board[q] = 0;
-    p.pieces[victim] ^= squareBit[q];
-    p.pieces[Them] ^= squareBit[q];
-    st.material[Them] -= pieceValue[victim];
-    st.key ^= pieceKeys[victim][q];
-    st.psq -= psqTable[victim][q];
-    st.materialKey ^= uint32_t(pieceKeys[victim][p.pieceCount[victim]]);
-    --p.pieceCount[victim];
-    st.phase -= phaseWeight[victim];
-    st.key = ~st.key ^ d;
-    st.pawnKey ^= pieceKeys[victim][q] ^ d;
-  }
+  const uint64_t keyDelta = pieceKeys[piece][from] ^ pieceKeys[piece][to];
+  if (!isSpecial(m)) makePlainMove<Us>(p, st, m, keyDelta);
+  else if (isCastle(m)) makeCastling<Us>(p, st, m);
+  else if (movePromotion(m)) makePromotion<Us>(p, st, m);
+  else makeEnPassant<Us>(p, st, m, keyDelta);
 
   p.pieces[OccupiedIndex] = p.pieces[White] | p.pieces[Black];
   p.pieces[EmptyIndex] = ~p.pieces[OccupiedIndex];
@@ -183,139 +217,110 @@ void makeMoveFor(Position& p, Move m, PlyState& st) {
   }
 }
 
+// Unmake only restores what lives outside the records; the steps mirror make's.
+template <int Us>
+void unmakePlainMove(Position& p, Move m) {
+  constexpr int Them = 1 - Us;
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PieceCode piece = movePiece(m), captured = moveCaptured(m);
+  const Bitboard fromTo = squareBit[from] | squareBit[to];
+  p.pieces[piece] ^= fromTo;
+  p.pieces[Us] ^= fromTo;
+  p.board[to] = captured;
+  if (piece >= WhiteKnight) {
+    const int slot = p.listSlot[to];
+    p.listSlot[from] = int8_t(slot);
+    p.pieceList[slot] = int8_t(from);
+  } else if (piece == ColourTraits<Us>::King) {
+    p.kingSquare[Us] = from;
+  }
+  if (!captured) return;
+  p.pieces[captured] |= squareBit[to];
+  p.pieces[Them] |= squareBit[to];
+  if (captured >= WhiteKnight) {
+    ++p.pieceCount[Them];
+    appendToList(p, captured, to);
+  } else {
+    p.listSlot[to] = 0;
+  }
+  ++p.pieceCount[captured];
+}
+
+template <int Us>
+void unmakeCastling(Position& p, Move m) {
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PieceCode king = movePiece(m);
+  const CastleRecord& r = p.castling.castleRecords[Us * 2 + (to < from)];
+  p.board[r.kingTarget] = 0;
+  p.board[r.rookTarget] = 0;
+  p.board[to] = r.rookCode;
+  p.board[from] = king;
+  p.kingSquare[Us] = from;
+  p.pieces[king] ^= r.kingMoveMask;
+  p.pieces[r.rookCode] ^= r.rookMoveMask;
+  p.pieces[Us] ^= r.kingMoveMask ^ r.rookMoveMask;
+  const int slot = p.listSlot[r.rookTarget];
+  p.pieceList[slot] = int8_t(to);
+  p.listSlot[to] = int8_t(slot);
+  p.listSlot[from] = 0;
+}
+
+template <int Us>
+void unmakePromotion(Position& p, Move m) {
+  constexpr int Them = 1 - Us;
+  const Square from = moveFrom(m), to = moveTo(m);
+  const PieceCode pawn = movePiece(m), captured = moveCaptured(m), promoted = movePromotion(m);
+  --p.pieceCount[promoted];
+  --p.pieceCount[Us];
+  p.pieces[promoted] ^= squareBit[to];
+  p.pieces[pawn] |= squareBit[from];
+  p.pieces[Us] ^= squareBit[from] | squareBit[to];
+  ++p.pieceCount[pawn];
+  removeFromList(p, to);
+  p.listSlot[from] = 0;
+  p.board[to] = captured;
+  if (captured) {
+    p.pieces[captured] |= squareBit[to];
+    p.pieces[Them] |= squareBit[to];
+    appendToList(p, captured, to);
+    ++p.pieceCount[captured];
+    ++p.pieceCount[Them];
+  } else {
+    p.listSlot[to] = 0;
+  }
+}
+
+template <int Us>
+void unmakeEnPassant(Position& p, Move m) {
+  using T = ColourTraits<Us>;
+  const Square from = moveFrom(m), to = moveTo(m), victimSquare = to - T::Up;
+  const PieceCode pawn = movePiece(m);
+  p.board[to] = 0;
+  const Bitboard fromTo = squareBit[from] | squareBit[to];
+  p.pieces[pawn] ^= fromTo;
+  p.pieces[Us] ^= fromTo;
+  p.board[victimSquare] = T::TheirPawn;
+  p.pieces[T::TheirPawn] |= squareBit[victimSquare];
+  p.pieces[T::Them] |= squareBit[victimSquare];
+  p.listSlot[victimSquare] = 0;
+  p.listSlot[from] = 0;
+  ++p.pieceCount[T::TheirPawn];
+}
+
 template <int Us>
 void unmakeMoveFor(Position& p, Move m) {
-  constexpr int Them = 1 - Us;
   p.state = p.state->previous;
   --p.historyCount;
   --p.ply;
   p.sideToMove = Us;
-  p.opponent = Them;
-  const Square from = moveFrom(m), to = moveTo(m);
-  const PieceCode piece = movePiece(m), captured = moveCaptured(m);
-  p.board[from] = piece;
-
-  if (!isSpecial(m)) {
-    const Bitboard fromTo = squareBit[from] | squareBit[to];
-    p.pieces[piece] ^= fromTo;
-    p.pieces[Us] ^= fromTo;
-    p.board[to] = captured;
-    if (piece > 5) {
-      int slot = p.listSlot[to];
-      p.listSlot[from] = int8_t(slot);
-      p.pieceList[slot] = int8_t(from);
-    } else if (piece == ColourTraits<Us>::King) {
-      p.kingSquare[Us] = from;
-    }
-    if (captured) {
-      p.pieces[captured] |= squareBit[to];
-      p.pieces[Them] |= squareBit[to];
-      if (captured > 5) {
-        ++p.pieceCount[Them];
-        appendToList(p, captured, to);
-      } else {
-        p.listSlot[to] = 0;
-      }
-      ++p.pieceCount[captured];
-    }
-  } else if (isCastle(m)) {
-    const CastleRecord& r = p.castling.castleRecords[Us * 2 + (to < from)];
-    p.board[r.kingTarget] = 0;
-    p.board[r.rookTarget] = 0;
-    p.board[to] = r.rookCode;
-    p.board[from] = piece;
-    p.kingSquare[Us] = from;
-    p.pieces[piece] ^= r.kingMoveMask;
-    p.pieces[r.rookCode] ^= r.rookMoveMask;
-    p.pieces[Us] ^= r.kingMoveMask ^ r.rookMoveMask;
-    int slot = p.listSlot[r.rookTarget];
-    p.pieceList[slot] = int8_t(to);
-    p.listSlot[to] = int8_t(slot);
-    p.listSlot[from] = 0;
-  } else if (PieceCode promoted = movePromotion(m)) {
-    --p.pieceCount[promoted];
-    --p.pieceCount[Us];
-    p.pieces[promoted] ^= squareBit[to];
-    p.pieces[piece] |= squareBit[from];
-    p.pieces[Us] ^= squareBit[from] | squareBit[to];
-    ++p.pieceCount[piece];
-    removeFromList(p, to);
-    p.listSlot[from] = 0;
-    p.board[to] = captured;
-    if (captured) {
-      p.pieces[captured] |= squareBit[to];
-      p.pieces[Them] |= squareBit[to];
-      appendToList(p, captured, to);
-      ++p.pieceCount[captured];
-      ++p.pieceCount[Them];
-    } else {
-      p.listSlot[to] = 0;
-    }
-  } else {  // en passant
-    const PieceCode victim = piece ^ 1;
-    const Square q = to - ColourTraits<Us>::Up;
-    p.board[to] = 0;
-    const Bitboard fromTo = squareBit[from] | squareBit[to];
-    p.pieces[piece] ^= fromTo;
-    p.pieces[Us] ^= fromTo;
-    p.board[q] = victim;
-    p.pieces[victim] |= squareBit[q];
-    p.pieces[Them] |= squareBit[q];
-    p.listSlot[q] = 0;
-    p.listSlot[from] = 0;
-    ++p.pieceCount[victim];
-  }
+  p.opponent = 1 - Us;
+  p.board[moveFrom(m)] = movePiece(m);
+  if (!isSpecial(m)) unmakePlainMove<Us>(p, m);
+  else if (isCastle(m)) unmakeCastling<Us>(p, m);
+  else if (movePromotion(m)) unmakePromotion<Us>(p, m);
+  else unmakeEnPassant<Us>(p, m);
   p.pieces[OccupiedIndex] = p.pieces[White] | p.pieces[Black];
   p.pieces[EmptyIndex] = ~p.pieces[OccupiedIndex];
-}
-
-// Attacks of one colour's knights and sliders, added to `attacks`.
-template <int C>
-Bitboard pieceAttacksOf(const Position& p) {
-  const Bitboard occ = p.pieces[OccupiedIndex];
-  Bitboard result = 0;
-  using T = ColourTraits<C>;
-  for (Bitboard b = p.pieces[T::Knight]; b;) result |= knightAttackTable[popLowest(b)];
-  for (Bitboard b = p.pieces[T::Bishop] | p.pieces[T::Queen]; b;) result |= bishopAttacksFrom(popLowest(b), occ);
-  for (Bitboard b = p.pieces[T::Rook] | p.pieces[T::Queen]; b;) result |= rookAttacksFrom(popLowest(b), occ);
-  return result;
-}
-
-// Pieces standing alone between a slider of colour C and the enemy king.
-template <int C>
-void findBlockers(const Position& p, PlyState& st) {
-  constexpr int Enemy = 1 - C;
-  const Square king = p.kingSquare[Enemy];
-  const Bitboard occ = p.pieces[OccupiedIndex];
-  using T = ColourTraits<C>;
-  const Bitboard queens = p.pieces[T::Queen];
-  Bitboard sliders = ((p.pieces[T::Bishop] | queens) & bishopPseudo[king]) | ((p.pieces[T::Rook] | queens) & rookPseudo[king]);
-  while (sliders) {
-    Square s = popLowest(sliders);
-    Bitboard inBetween = between[king][s] & occ;
-    if (!inBetween) {
-      if (C != p.sideToMove) st.checkers |= squareBit[s];
-    } else if (!hasMoreThanOne(inBetween)) {
-      st.blockers[C] |= inBetween;
-      st.pinner[C][lowestSquare(inBetween)] = int8_t(s);
-    }
-  }
-}
-
-template <int Us>
-void computeAttacksFor(Position& p) {
-  constexpr int Them = 1 - Us;
-  PlyState& st = *p.state;
-  const Square ourKing = p.kingSquare[Us];
-  st.blockers[0] = st.blockers[1] = 0;
-  st.attacks[White] = kingAttackTable[p.kingSquare[White]] | whitePawnAttacksOf(p.pieces[WhitePawn]) |
-                      pieceAttacksOf<White>(p);
-  st.attacks[Black] = kingAttackTable[p.kingSquare[Black]] | blackPawnAttacksOf(p.pieces[BlackPawn]) |
-                      pieceAttacksOf<Black>(p);
-  st.checkers = (pawnAttackTable[Us][ourKing] & p.pieces[ColourTraits<Them>::Pawn]) |
-                (knightAttackTable[ourKing] & p.pieces[ColourTraits<Them>::Knight]);
-  findBlockers<Them>(p, st);
-  findBlockers<Us>(p, st);
 }
 
 }  // namespace
@@ -343,20 +348,13 @@ void unmakeMove(Position& p, Move m) {
   assert(isConsistent(p));
 }
 
+// The null move passes: the key changes side, and the evaluation's
+// by-products carry over, as nothing on the board moved.
 void makeNullMove(Position& p, PlyState& st) {
   PlyState& prev = *p.state;
-  std::memcpy(static_cast<void*>(&st), &prev, PlyStateCopiedBytes);
-  st.previous = &prev;
-  p.state = &st;
-  p.keyHistory[p.historyCount++] = st.key;
-  ++p.ply;
-  ++st.rule50;
+  pushRecord(p, st);
   st.move = 0;
   st.key = ~st.key;
-  if (st.epSquare != NoSquare) {
-    st.key ^= epKeys[st.epSquare & 7];
-    st.epSquare = NoSquare;
-  }
   st.lazyCount = prev.lazyCount;
   st.evalWhite = prev.evalWhite;
   st.evalFlags = prev.evalFlags;
@@ -388,7 +386,3 @@ void unmakeNullMove(Position& p) {
   assert(isConsistent(p));
 }
 
-void computeAttacks(Position& p) {
-  if (p.sideToMove == White) computeAttacksFor<White>(p);
-  else computeAttacksFor<Black>(p);
-}
