@@ -77,18 +77,115 @@ bool allowTablebasePv(const RootMove& rm, int score) {
   return rm.tbResolved && (score >= MateBound || score <= -MateBound) && (target == 0 || target > searchContext.elapsed + 500);
 }
 
-// One pass over the root moves from `current` on; depth in half-plies.
-int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
+// Searches one root move that the tablebases did not resolve. The first move
+// of the pass, every MultiPV line and every move at depth 1 get the open
+// window (each line from -Infinity, so `a` drops with several lines); the
+// others a zero window, re-searched when they beat alpha.
+int searchRootMove(SearchThread& t, SearchStack* ss, Move move, int depth, int& a, int beta, int start) {
   Position& pos = t.position;
   SearchContext& ctx = searchContext;
+  const RootMoveList& list = rootMoves;
+  ss->move = move;
+  ss[1].move = 0;
+  PlyState& child = makeAndEvaluate(t, move, -Infinity, Infinity);
+  int score;
+  if (isTerminal(child)) {
+    score = -child.eval;
+  } else {
+    const int d = depth - 2 + extensionPV(t, ss);
+    if (list.current < ctx.multiPv || ctx.iterationDepth == 1 || list.current == start) {
+      if (ctx.multiPv > 1) a = -Infinity;
+      score = -searchPV(t, ss + 1, d, -beta, -a);
+    } else {
+      score = -searchCut(t, ss + 1, d, -a, true);
+      if (score > a && !stopped(t)) {
+        ctx.bestMoveChanged = true;
+        ctx.easyMove = 0;
+        score = -searchPV(t, ss + 1, d, -a - 1, -a);
+        if (score > a && !stopped(t)) score = -searchPV(t, ss + 1, d, -beta, -a);
+      }
+    }
+  }
+  unmakeMove(pos, move);
+  return score;
+}
+
+// Reports the lines after a root move raised alpha and returns the new
+// alpha: the line itself with one PV, otherwise the first MultiPV lines in
+// order (those after the current move still from the last iteration).
+int reportLines(const RootMove& rm, int score) {
+  SearchContext& ctx = searchContext;
   RootMoveList& list = rootMoves;
-  const PlyState& st = *pos.state;
+  const int multiPv = ctx.multiPv;
+  if (multiPv == 1) {
+    ctx.currentPvIndex = 1;
+    searchHooks.reportCallback(ctx.iterationDepth, score, ReportExact, rm.pv);
+    return score;
+  }
+  sortRootMoves(list, list.current + 1);
+  const int lines = list.count < multiPv ? list.count : multiPv;
+  for (int i = 0; i < lines; ++i) {
+    ctx.currentPvIndex = i + 1;
+    const RootMove& line = list.moves[i];
+    searchHooks.reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1, line.score, ReportExact,
+                               line.pv);
+  }
+  return list.moves[list.current < multiPv - 1 ? list.current : multiPv - 1].score;
+}
+
+// A root move beat alpha: its principal variation and ponder move, the
+// fail-high count and the flags time management reads, the best move, and
+// the report. True when it failed high, which ends the pass.
+bool acceptRootMove(SearchThread& t, RootMove& rm, int score, int& a, int beta) {
+  SearchContext& ctx = searchContext;
+  RootMoveList& list = rootMoves;
+  const Move move = rm.move;
+  extractPv(t, rm.pv, move, allowTablebasePv(rm, score));
+  if (rm.pv[1]) rm.ponderMove = rm.pv[1];
+  if (score >= beta) {
+    if (ctx.failingHighMove == move) {
+      ++ctx.failHighCount;
+    } else {
+      ctx.failingHighMove = move;
+      ctx.failHighCount = 1;
+    }
+    if (ctx.failHighCount > 1) ctx.scoreDropped = false;
+    else if (move != ctx.bestMove) ctx.bestMoveChanged = true;
+    return true;
+  }
+  if (score < ctx.previousScore - 50) {
+    ctx.scoreDropped = true;
+    ctx.easyMove = 0;
+  } else {
+    ctx.scoreDropped = false;
+  }
+  if (score > list.rootBest) {
+    list.rootBest = score;
+    list.bestIndex = list.current;
+    ctx.bestMove = move;
+    ctx.ponderMove = rm.ponderMove;
+  }
+  ctx.failingHighMove = 0;
+  ctx.failHighCount = 0;
+  if (ctx.iterationDepth == 1) {
+    a = score;
+  } else {
+    updateElapsed();
+    a = reportLines(rm, score);
+  }
+  return false;
+}
+
+// One pass over the root moves from `current` on; depth in half-plies.
+int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
+  SearchContext& ctx = searchContext;
+  RootMoveList& list = rootMoves;
+  const PlyState& st = *t.position.state;
   prepareNode(st, ss);
   ss->inCheck = st.checkers != 0;
   if (list.current >= list.count) return list.rootBest;
   const int start = list.current;
   int a = alpha;
-  const int multiPv = ctx.multiPv;
 
   for (; list.current < list.count; ++list.current) {
     RootMove& rm = list.moves[list.current];
@@ -99,94 +196,31 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
       updateElapsed();
       searchHooks.currentMove(move, list.current + 1);
     }
-    const uint64_t nodesBefore = ctx.totalNodes;
     int score;
     if (rm.tbResolved) {
       score = rm.score;
     } else {
-      ss->move = move;
-      ss[1].move = 0;
-      PlyState& child = makeAndEvaluate(t, move, -Infinity, Infinity);
-      if (isTerminal(child)) {
-        score = -child.eval;
-      } else {
-        const int d = depth - 2 + extensionPV(t, ss);
-        if (list.current < multiPv || ctx.iterationDepth == 1 || list.current == start) {
-          if (multiPv > 1) a = -Infinity;
-          score = -searchPV(t, ss + 1, d, -beta, -a);
-        } else {
-          score = -searchCut(t, ss + 1, d, -a, true);
-          if (score > a && !stopped(t)) {
-            ctx.bestMoveChanged = true;
-            ctx.easyMove = 0;
-            score = -searchPV(t, ss + 1, d, -a - 1, -a);
-            if (score > a && !stopped(t)) score = -searchPV(t, ss + 1, d, -beta, -a);
-          }
-        }
-      }
-      unmakeMove(pos, move);
+      const uint64_t nodesBefore = ctx.totalNodes;
+      score = searchRootMove(t, ss, move, depth, a, beta, start);
       if (stopped(t)) return 0;
       gatherThreadTotals();
       rm.iterationNodes += ctx.totalNodes - nodesBefore;
       rm.totalNodes += ctx.totalNodes - nodesBefore;
+      // A move that failed low keeps the bound the pass began with.
       rm.score = score > a ? score : alpha;
     }
-
     if (score > a) {
-      extractPv(t, rm.pv, move, allowTablebasePv(rm, score));
-      if (rm.pv[1]) rm.ponderMove = rm.pv[1];
-      if (score >= beta) {
-        if (ctx.failingHighMove == move) {
-          ++ctx.failHighCount;
-        } else {
-          ctx.failingHighMove = move;
-          ctx.failHighCount = 1;
-        }
-        if (ctx.failHighCount > 1) ctx.scoreDropped = false;
-        else if (move != ctx.bestMove) ctx.bestMoveChanged = true;
-        return score;
-      }
-      if (score < ctx.previousScore - 50) {
-        ctx.scoreDropped = true;
-        ctx.easyMove = 0;
-      } else {
-        ctx.scoreDropped = false;
-      }
-      if (score > list.rootBest) {
-        list.rootBest = score;
-        list.bestIndex = list.current;
-        ctx.bestMove = move;
-        ctx.ponderMove = rm.ponderMove;
-      }
+      if (acceptRootMove(t, rm, score, a, beta)) return score;
+      continue;
+    }
+    // The refutation becomes the ponder move; a first move that fails low
+    // means the score dropped.
+    if (!rm.tbResolved && ss[1].move) rm.ponderMove = ss[1].move;
+    if (list.current == 0) {
+      ctx.scoreDropped = true;
+      ctx.easyMove = 0;
       ctx.failingHighMove = 0;
       ctx.failHighCount = 0;
-      if (ctx.iterationDepth == 1) {
-        a = score;
-      } else {
-        updateElapsed();
-        if (multiPv == 1) {
-          ctx.currentPvIndex = 1;
-          searchHooks.reportCallback(ctx.iterationDepth, score, ReportExact, rm.pv);
-          a = score;
-        } else {
-          sortRootMoves(list, list.current + 1);
-          const int lines = list.count < multiPv ? list.count : multiPv;
-          for (int i = 0; i < lines; ++i) {
-            ctx.currentPvIndex = i + 1;
-            const RootMove& line = list.moves[i];
-            searchHooks.reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1, line.score, ReportExact, line.pv);
-          }
-          a = list.moves[list.current < multiPv - 1 ? list.current : multiPv - 1].score;
-        }
-      }
-    } else {
-      if (!rm.tbResolved && ss[1].move) rm.ponderMove = ss[1].move;
-      if (list.current == 0) {
-        ctx.scoreDropped = true;
-        ctx.easyMove = 0;
-        ctx.failingHighMove = 0;
-        ctx.failHighCount = 0;
-      }
     }
   }
   return list.rootBest;
