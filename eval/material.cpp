@@ -22,15 +22,21 @@ constexpr PackedScore MinorMajorityBonus = pack(20, 45);
 constexpr int SpacePhase = 104;
 constexpr int MaxTablebaseMen = 7;
 
+// One side's imbalance terms, from its own view: redundant majors, pawns,
+// knights that gain and rooks that lose with many pawns.
+template <int Us>
+PackedScore sideImbalance(const MaterialCounts& m) {
+  PackedScore v = m.pawns[Us] * PawnCountBonus;
+  if (m.rooks[Us] >= 2) v -= TwoRooksPenalty;
+  if (m.rooks[Us] + m.queens[Us] >= 2) v -= TwoMajorsPenalty;
+  v += m.knights[Us] * (m.pawns[Us] - 5) * KnightPawnBonus;
+  v -= m.rooks[Us] * (m.pawns[Us] - 5) * RookPawnBonus;
+  return v;
+}
+
 PackedScore materialBalance(const PlyState& st, const MaterialCounts& m) {
   PackedScore v = bishopPairBonus[st.bishopColours] + st.material[White] + st.material[Black];
-  if (m.rooks[White] >= 2) v -= TwoRooksPenalty;
-  if (m.rooks[Black] >= 2) v += TwoRooksPenalty;
-  if (m.rooks[White] + m.queens[White] >= 2) v -= TwoMajorsPenalty;
-  if (m.rooks[Black] + m.queens[Black] >= 2) v += TwoMajorsPenalty;
-  v += (m.pawns[White] - m.pawns[Black]) * PawnCountBonus;
-  v += (m.knights[White] * (m.pawns[White] - 5) - m.knights[Black] * (m.pawns[Black] - 5)) * KnightPawnBonus;
-  v += (m.rooks[Black] * (m.pawns[Black] - 5) - m.rooks[White] * (m.pawns[White] - 5)) * RookPawnBonus;
+  v += sideImbalance<White>(m) - sideImbalance<Black>(m);
   const int minorsWhite = m.knights[White] + m.bishops[White];
   const int minorsBlack = m.knights[Black] + m.bishops[Black];
   if (minorsWhite != minorsBlack) v += minorsWhite > minorsBlack ? MinorMajorityBonus : -MinorMajorityBonus;
@@ -62,32 +68,40 @@ void scaleWithoutPawns(const PlyState& st, const MaterialCounts& m, MaterialEntr
   }
 }
 
+// Against a bare king: a piece to mate with, or only pawns. True when a
+// recognizer was attached.
+template <int Strong>
+bool attachBareKingRecognizer(const MaterialCounts& m, MaterialEntry& e) {
+  constexpr int Weak = 1 - Strong;
+  if (m.units[Weak] != 0 || m.pawns[Weak] != 0) return false;
+  if (m.units[Strong] >= 8) {
+    e.flags |= RecognizerAttacks;
+    e.recognizer = recognizeLoneKing<Strong>;
+    return true;
+  }
+  if (m.units[Strong] == 0 && m.pawns[Strong] >= 2) {
+    e.recognizer = recognizeKingVsPawns<Strong>;
+    return true;
+  }
+  return false;
+}
+
+// A single minor piece: no lazy estimates, and with a bishop and pawns the
+// wrong-bishop rule.
+template <int Us>
+void markSingleMinor(const MaterialCounts& m, MaterialEntry& e) {
+  if (m.units[Us] != 4) return;
+  e.flags |= NoLazyEval;
+  if (m.bishops[Us] == 1 && m.pawns[Us] >= 1) e.recognizer = recognizeWrongBishop;
+}
+
 // Special configurations, in order; a configuration that returns ends the fill.
 void findSpecialConfiguration(const Position& position, const MaterialCounts& m, MaterialEntry& e) {
   const PlyState& st = *position.state;
   const int* u = m.units;
-  if (u[White] == 0 && m.pawns[White] == 0) {
-    if (u[Black] >= 8) {
-      e.flags |= RecognizerAttacks;
-      e.recognizer = recognizeLoneKing<Black>;
-      return;
-    }
-    if (u[Black] == 0 && m.pawns[Black] >= 2) {
-      e.recognizer = recognizeKingVsPawns<Black>;
-      return;
-    }
-  }
-  if (u[Black] == 0 && m.pawns[Black] == 0) {
-    if (u[White] >= 8) {
-      e.flags |= RecognizerAttacks;
-      e.recognizer = recognizeLoneKing<White>;
-      return;
-    }
-    if (u[White] == 0 && m.pawns[White] >= 2) {
-      e.recognizer = recognizeKingVsPawns<White>;
-      return;
-    }
-  }
+  // Black's bare-king rules are tried first, and black's single minor first,
+  // so that white's entry wins when both apply.
+  if (attachBareKingRecognizer<Black>(m, e) || attachBareKingRecognizer<White>(m, e)) return;
   if (m.pawns[White] + m.pawns[Black] + m.rooks[White] + m.rooks[Black] + m.queens[White] + m.queens[Black] == 0) {
     if (u[White] <= 4 && u[Black] <= 4) {
       e.flags |= RecognizerAttacks;
@@ -99,14 +113,8 @@ void findSpecialConfiguration(const Position& position, const MaterialCounts& m,
       return;
     }
   }
-  if (u[Black] == 4) {
-    e.flags |= NoLazyEval;
-    if (m.bishops[Black] == 1 && m.pawns[Black] >= 1) e.recognizer = recognizeWrongBishop;
-  }
-  if (u[White] == 4) {
-    e.flags |= NoLazyEval;
-    if (m.bishops[White] == 1 && m.pawns[White] >= 1) e.recognizer = recognizeWrongBishop;
-  }
+  markSingleMinor<Black>(m, e);
+  markSingleMinor<White>(m, e);
   if (m.pawns[White] == 0) scaleWithoutPawns<White>(st, m, e);
   if (m.pawns[Black] == 0) scaleWithoutPawns<Black>(st, m, e);
 
@@ -141,9 +149,10 @@ void fillEntry(const Position& position, uint32_t hash, int tablebaseMen, Materi
 
   if (m.pieces[White] + m.pieces[Black] <= 4) e.whiteScale = e.blackScale = uint8_t(fewPiecesScale(position));
 
+  // A null move needs more than a lone minor, unless the pawns are many.
   const bool manyPawns = m.pawns[White] > 4 && m.pawns[Black] > 4;
-  if (m.units[White] > 4 || (m.units[White] == 4 && manyPawns)) e.flags |= WhiteMayNull;
-  if (m.units[Black] > 4 || (m.units[Black] == 4 && manyPawns)) e.flags |= BlackMayNull;
+  for (int c = White; c <= Black; ++c)
+    if (m.units[c] > 4 || (m.units[c] == 4 && manyPawns)) e.flags |= mayNullFlag(c);
 
   const int men = m.pawns[White] + m.pawns[Black] + m.pieces[White] + m.pieces[Black] + 2;
   if (men <= MaxTablebaseMen) {
