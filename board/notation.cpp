@@ -1,3 +1,5 @@
+// Moves as text (UCI coordinates and algebraic notation, out and in), the
+// attackers of a square, and move-path counting.
 #include "board/notation.h"
 
 #include <cctype>
@@ -99,6 +101,112 @@ char* moveToSan(Position& p, Move m, char* buffer) {
   return buffer;
 }
 
+// parseMove is lenient, for every spelling GUIs, EPD files and people use:
+// it keeps only letters and digits (so "Nxe5+", "e2-e4" and "e8=Q" read as
+// "Ne5", "e2e4" and "e8Q"), takes a given from-square as coordinate notation
+// (castling then spelled as the king's two-square step or as the king taking
+// its rook), and otherwise resolves algebraic notation against the position.
+// Only piece moves are tested for legality while reading, since several
+// pieces may fit the text; parseLegalMove tests the rest.
+namespace {
+
+// A move as written, before the position resolves it.
+struct MoveText {
+  int type = PawnType;  // of the piece letter; a pawn when there is none
+  Square from = NoSquare, to = NoSquare;
+  int fileHint = -1, rankHint = -1;
+  int promotionType = 0;
+};
+
+// Piece letter, one or two squares or a hint and a square, a promotion
+// letter. False when the text cannot be a move.
+bool readMoveText(const char* word, MoveText& m) {
+  int i = 0;
+  auto isFile = [&](int k) { return word[k] >= 'a' && word[k] <= 'h'; };
+  auto isRank = [&](int k) { return word[k] >= '1' && word[k] <= '8'; };
+  if (std::isupper(uint8_t(word[0]))) {
+    const PieceCode code = letterToPiece[uint8_t(word[0])];
+    if (!code) return false;
+    m.type = pieceType(code);
+    if (!word[++i]) return false;
+  }
+  if (isFile(i)) {
+    if (isRank(i + 1)) {
+      m.to = makeSquare(word[i] - 'a', word[i + 1] - '1');
+      i += 2;
+    } else if (word[i + 1]) {
+      m.fileHint = word[i++] - 'a';
+    } else {
+      return false;
+    }
+  } else if (isRank(i)) {
+    m.rankHint = word[i++] - '1';
+  } else {
+    return false;
+  }
+  if (isFile(i) && isRank(i + 1)) {
+    m.from = m.to;
+    m.to = makeSquare(word[i] - 'a', word[i + 1] - '1');
+    i += 2;
+  }
+  if (word[i]) {
+    const PieceCode code = letterToPiece[uint8_t(std::toupper(uint8_t(word[i])))];
+    const int type = pieceType(code);
+    if (code && type >= KnightType && type <= QueenType) m.promotionType = type;
+  }
+  return m.to != NoSquare;
+}
+
+// Algebraic piece move: among the side's pieces of that type that attack the
+// destination, lowest square first, the first that fits the hints and may
+// legally move.
+Move resolvePieceMove(const Position& p, const MoveText& m) {
+  const PieceCode piece = makePiece(m.type, p.sideToMove);
+  for (Bitboard b = attackersOf(p, m.to, p.sideToMove) & p.pieces[piece]; b;) {
+    const Square s = popLowest(b);
+    if ((m.fileHint >= 0 && fileOf(s) != m.fileHint) || (m.rankHint >= 0 && rankOf(s) != m.rankHint)) continue;
+    const Move move = makeMove(s, m.to, piece, p.board[m.to]);
+    if (isLegal(p, move)) return move;
+  }
+  return 0;
+}
+
+// A pawn move: en passant onto the en-passant square, a capture from the
+// hinted file, or a push of one or two squares; leaving the seventh rank it
+// promotes to the piece named, a queen when none is.
+Move resolvePawnMove(const Position& p, MoveText m) {
+  const int us = p.sideToMove;
+  const PieceCode pawn = makePiece(PawnType, us);
+  const int back = us == White ? -8 : 8;
+  const Square to = m.to;
+  if (to == p.state->epSquare) {
+    if (m.from == NoSquare) {
+      if (m.fileHint < 0) return 0;
+      m.from = makeSquare(m.fileHint, rankOf(to + back));
+    }
+    return makeMove(m.from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
+  }
+  if (m.from == NoSquare) {
+    if (p.board[to]) {
+      if (m.fileHint < 0 || rankOf(to) == (us == White ? 0 : 7)) return 0;
+      m.from = makeSquare(m.fileHint, rankOf(to + back));
+    } else if (to + back >= 0 && to + back < 64 && p.board[to + back] == pawn) {
+      m.from = to + back;
+    } else if (rankOf(to + back) == (us == White ? 2 : 5) && !p.board[to + back] && p.board[to + 2 * back] == pawn) {
+      m.from = to + 2 * back;
+    } else {
+      return 0;
+    }
+  }
+  const Square from = m.from;
+  const Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
+  PieceCode promotion = 0;
+  if (rankOf(from) == (us == White ? 6 : 1)) promotion = makePiece(m.promotionType ? m.promotionType : QueenType, us);
+  return makeMove(from, to, pawn, p.board[to], promotion, flags);
+}
+
+}  // namespace
+
 Move parseMove(const Position& p, const char* text) {
   char word[10];
   int length = 0;
@@ -110,99 +218,27 @@ Move parseMove(const Position& p, const char* text) {
   const int backRank = us == White ? 0 : 56;
   const PieceCode king = makePiece(KingType, us);
   if (!std::strcmp(word, "OO") || !std::strcmp(word, "OOO")) {
-    Square rook = backRank + (length == 2 ? p.shortRookFile : p.longRookFile);
+    const Square rook = backRank + (length == 2 ? p.shortRookFile : p.longRookFile);
     return makeMove(backRank + p.kingFile, rook, king, 0, 0, MoveCastle);
   }
 
-  int type = PawnType;
-  Square from = NoSquare, to = NoSquare;
-  int fileHint = -1, rankHint = -1;
-  PieceCode promotion = 0;
-  int i = 0;
-  auto isFile = [&](int k) { return word[k] >= 'a' && word[k] <= 'h'; };
-  auto isRank = [&](int k) { return word[k] >= '1' && word[k] <= '8'; };
-
-  if (std::isupper(uint8_t(word[0]))) {
-    PieceCode code = letterToPiece[uint8_t(word[0])];
-    if (!code) return 0;
-    type = pieceType(code);
-    if (!word[++i]) return 0;
-  }
-  if (isFile(i)) {
-    if (isRank(i + 1)) {
-      to = makeSquare(word[i] - 'a', word[i + 1] - '1');
-      i += 2;
-    } else if (word[i + 1]) {
-      fileHint = word[i++] - 'a';
-    } else {
-      return 0;
-    }
-  } else if (isRank(i)) {
-    rankHint = word[i++] - '1';
-  } else {
-    return 0;
-  }
-  if (isFile(i) && isRank(i + 1)) {
-    from = to;
-    to = makeSquare(word[i] - 'a', word[i + 1] - '1');
-    i += 2;
-  }
-  if (word[i]) {
-    PieceCode code = letterToPiece[uint8_t(std::toupper(uint8_t(word[i])))];
-    int t = pieceType(code);
-    if (code && t >= KnightType && t <= QueenType) promotion = makePiece(t, us);
-  }
-  if (to == NoSquare) return 0;
-
-  if (from != NoSquare) {
-    PieceCode piece = p.board[from];
+  MoveText m;
+  if (!readMoveText(word, m)) return 0;
+  if (m.from != NoSquare) {
+    const Square from = m.from, to = m.to;
+    const PieceCode piece = p.board[from];
     if (piece == king) {
-      PieceCode target = p.board[to];
-      if (target == makePiece(RookType, us)) return makeMove(from, to, piece, 0, 0, MoveCastle);
+      if (p.board[to] == makePiece(RookType, us)) return makeMove(from, to, piece, 0, 0, MoveCastle);
       if (distance[from][to] > 1) {
-        Square rook = backRank + (to > from ? p.shortRookFile : p.longRookFile);
+        const Square rook = backRank + (to > from ? p.shortRookFile : p.longRookFile);
         return makeMove(from, rook, piece, 0, 0, MoveCastle);
       }
     }
     if (pieceType(piece) != PawnType) return makeMove(from, to, piece, p.board[to]);
-    type = PawnType;
-  } else if (type != PawnType) {
-    const PieceCode piece = makePiece(type, us);
-    for (Bitboard b = attackersOf(p, to, us) & p.pieces[piece]; b;) {
-      Square s = popLowest(b);
-      if ((fileHint >= 0 && fileOf(s) != fileHint) || (rankHint >= 0 && rankOf(s) != rankHint)) continue;
-      Move m = makeMove(s, to, piece, p.board[to]);
-      if (isLegal(p, m)) return m;
-    }
-    return 0;
+  } else if (m.type != PawnType) {
+    return resolvePieceMove(p, m);
   }
-
-  const PieceCode pawn = makePiece(PawnType, us);
-  const int back = us == White ? -8 : 8;
-  const int epSquare = p.state->epSquare;
-  if (to == epSquare) {
-    if (from == NoSquare) {
-      if (fileHint < 0) return 0;
-      from = makeSquare(fileHint, rankOf(to + back));
-    }
-    return makeMove(from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
-  }
-  if (from == NoSquare) {
-    if (p.board[to]) {
-      if (fileHint < 0 || rankOf(to) == (us == White ? 0 : 7)) return 0;
-      from = makeSquare(fileHint, rankOf(to + back));
-    } else if (to + back >= 0 && to + back < 64 && p.board[to + back] == pawn) {
-      from = to + back;
-    } else if (rankOf(to + back) == (us == White ? 2 : 5) && !p.board[to + back] && p.board[to + 2 * back] == pawn) {
-      from = to + 2 * back;
-    } else {
-      return 0;
-    }
-  }
-  Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
-  if (rankOf(from) == (us == White ? 6 : 1) && !promotion) promotion = makePiece(QueenType, us);
-  if (rankOf(from) != (us == White ? 6 : 1)) promotion = 0;
-  return makeMove(from, to, pawn, p.board[to], promotion, flags);
+  return resolvePawnMove(p, m);
 }
 
 Move parseLegalMove(const Position& p, const char* text) {
