@@ -1,3 +1,5 @@
+// The game position: resetting it, and playing game moves with the rebasing
+// that keeps its records and key history from running out.
 #include "board/game.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The hash keys from the lagged generator, the piece-square tables and the
+// material and phase values of the pieces.
 #include "board/keys.h"
 
 uint64_t pieceKeys[16][64];

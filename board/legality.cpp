@@ -1,3 +1,5 @@
+// Pseudo-legality of stored and typed moves, legality in and out of check,
+// the gives-check test, and the small attack tests of the search.
 #include "board/legality.h"
 
 #include "board/attacks.h"

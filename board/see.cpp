@@ -71,7 +71,7 @@ bool seeGood(const Position& p, Move move) {
   const int diff = mover - victim;
   if (diff <= 0) return true;
 
-  // 2-3. Quick refutations by a cheaper defender, with the mover lifted.
+  // 2. Quick refutations by a cheaper defender, with the mover lifted.
   const Bitboard allowed = allowedPieces(p, from, to);
   const Bitboard occupancy = occupied(p) ^ squareBit[from];
   const Bitboard theirPawns = p.pieces[makePiece(PawnType, o)] & allowed;
@@ -82,7 +82,7 @@ bool seeGood(const Position& p, Move move) {
   const Bitboard straightRays = rookAttacksFrom(to, occupancy);
   if (diff > 5 && (straightRays & p.pieces[makePiece(RookType, o)] & allowed)) return false;
 
-  // 4. Every attacker of the square, both colours.
+  // 3. Every attacker of the square, both colours.
   const Bitboard queens = p.pieces[WhiteQueen] | p.pieces[BlackQueen];
   Exchange x;
   x.occupancy = occupancy;
@@ -94,7 +94,7 @@ bool seeGood(const Position& p, Move move) {
                 (kingAttackTable[to] & (p.pieces[WhiteKing] | p.pieces[BlackKing]));
   x.attackers &= occupancy;
 
-  // 5-6. Alternate recaptures. The balance is the mover's gain with the piece
+  // 4. Alternate recaptures. The balance is the mover's gain with the piece
   // that recaptured last already counted as lost.
   int balance = victim - mover;
   for (;;) {

@@ -1,3 +1,4 @@
+// Opening books, until the readers land: no book ever opens.
 #include "book/book.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The per-thread pseudo-random generators.
 #include "engine/random.h"
 
 RandomGenerator mainRandom;

@@ -1,3 +1,4 @@
+// The settings an interface changes through UCI options.
 #include "engine/settings.h"
 
 EngineSettings settings;

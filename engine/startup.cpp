@@ -1,3 +1,5 @@
+// Start-up (banner, tables, engine thread), the command loop over standard
+// input, and shutdown.
 #include "engine/startup.h"
 
 #include <cstdio>

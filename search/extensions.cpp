@@ -1,3 +1,5 @@
+// Extensions of the deep searches, the null-move reduction and safety test,
+// threat defences, and the tablebase probe inside the tree.
 #include "search/extensions.h"
 
 #include <cmath>

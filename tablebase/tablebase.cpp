@@ -1,3 +1,4 @@
+// Tablebases, until the library binding lands: never loaded.
 #include "tablebase/tablebase.h"
 
 bool tablebasesLoaded = false;

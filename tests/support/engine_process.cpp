@@ -1,3 +1,5 @@
+// A child process of the engine binary with pipes on its standard input and
+// output, read line by line with time-outs.
 #include "support/engine_process.h"
 
 #include <gtest/gtest.h>
