@@ -63,19 +63,57 @@ int zeroChildScore(SearchThread& t, SearchStack* ss, const PlyState& child, int 
   return -qsearch(t, ss + 1, qdepth, 1 - beta);
 }
 
+// Node entry of the quiescence routines: the node count and time check, the
+// mate-distance bounds, the deepest ply and the table. True when the node
+// returns `value` (0 after a stop); otherwise `hashMove` is the table's move.
+// The evasion routines clear the node's move at entry and count on a mate
+// one ply later at the earliest; the open-window one also raises `alpha` to
+// being mated here.
+bool openWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int& alpha, int beta, Move& hashMove,
+                            int& value) {
+  const Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  assertOpenWindowNode(pos, alpha, beta);
+  value = 0;
+  if (!enterNode(t)) return true;
+  if (evasions) ss->move = 0;
+  const int ply = pos.ply;
+  if (mateDistanceDecidesOpen(ply, alpha, beta, value)) return true;
+  if (ply >= MaxSearchPly) {
+    value = horizonValue(st);
+    return true;
+  }
+  if (evasions && alpha < ply - MateScore) alpha = ply - MateScore;
+  return probeQuiescencePV(st.key, alpha, beta, ply, hashMove, value);
+}
+
+bool zeroWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int beta, Move& hashMove, int& value) {
+  const Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  assertZeroWindowNode(pos, beta);
+  value = 0;
+  if (!enterNode(t)) return true;
+  ss->move = 0;
+  const int ply = pos.ply;
+  if (mateDistanceDecidesZero(ply, beta, evasions ? MateScore - ply - 1 : MateScore - ply, value)) return true;
+  if (ply >= MaxSearchPly) {
+    value = horizonValue(st);
+    return true;
+  }
+  if (!probeQuiescence(st.key, beta, ply, hashMove, value)) return false;
+  ss->move = hashMove;
+  return true;
+}
+
 }  // namespace
 
 int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
-  assertOpenWindowNode(pos, alpha, beta);
-  if (!enterNode(t)) return 0;
   const int ply = pos.ply;
-  int value;
-  if (mateDistanceDecidesOpen(ply, alpha, beta, value)) return value;
-  if (ply >= MaxSearchPly) return horizonValue(st);
   Move hashMove;
-  if (probeQuiescencePV(st.key, alpha, beta, ply, hashMove, value)) return value;
+  int value;
+  if (openWindowEntryDecides(t, ss, false, alpha, beta, hashMove, value)) return value;
 
   const int standPat = st.eval + st.tempo;
   if (standPat >= beta) return standPat;
@@ -162,18 +200,10 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
 int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
-  assertZeroWindowNode(pos, beta);
-  if (!enterNode(t)) return 0;
-  ss->move = 0;
   const int ply = pos.ply;
-  int value;
-  if (mateDistanceDecidesZero(ply, beta, MateScore - ply, value)) return value;
-  if (ply >= MaxSearchPly) return horizonValue(st);
   Move hashMove;
-  if (probeQuiescence(st.key, beta, ply, hashMove, value)) {
-    ss->move = hashMove;
-    return value;
-  }
+  int value;
+  if (zeroWindowEntryDecides(t, ss, false, beta, hashMove, value)) return value;
   const int standPat = st.eval + st.tempo;
   if (standPat >= beta) return standPat;
   int best = standPat;
@@ -245,16 +275,11 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
 int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
-  assertOpenWindowNode(pos, alpha, beta);
-  if (!enterNode(t)) return 0;
-  ss->move = 0;
   const int ply = pos.ply;
-  int value;
-  if (mateDistanceDecidesOpen(ply, alpha, beta, value)) return value;
-  if (ply >= MaxSearchPly) return horizonValue(st);
-  int a = alpha > ply - MateScore ? alpha : ply - MateScore;
+  int a = alpha;
   Move hashMove;
-  if (probeQuiescencePV(st.key, a, beta, ply, hashMove, value)) return value;
+  int value;
+  if (openWindowEntryDecides(t, ss, true, a, beta, hashMove, value)) return value;
   int best = ply - MateScore;
 
   const int e = st.eval;
@@ -291,18 +316,10 @@ int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, i
 int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
-  assertZeroWindowNode(pos, beta);
-  if (!enterNode(t)) return 0;
-  ss->move = 0;
   const int ply = pos.ply;
-  int value;
-  if (mateDistanceDecidesZero(ply, beta, MateScore - ply - 1, value)) return value;
-  if (ply >= MaxSearchPly) return horizonValue(st);
   Move hashMove;
-  if (probeQuiescence(st.key, beta, ply, hashMove, value)) {
-    ss->move = hashMove;
-    return value;
-  }
+  int value;
+  if (zeroWindowEntryDecides(t, ss, true, beta, hashMove, value)) return value;
   int best = ply - MateScore;
   const int e = st.eval;
   Bitboard targets = ~0ull;
