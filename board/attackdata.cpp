@@ -7,7 +7,7 @@
 
 namespace {
 
-// Attacks of one colour's knights and sliders, added to `attacks`.
+// The squares one colour's knights and sliders attack.
 template <int C>
 Bitboard pieceAttacksOf(const Position& p) {
   const Bitboard occ = p.pieces[OccupiedIndex];

@@ -1,5 +1,5 @@
 // Make and unmake, the null move, the attack computation (attacks, checkers,
-// blockers and pinners), draw detection, and playing moves of the game.
+// blockers and pinners; in attackdata.cpp) and draw detection.
 #pragma once
 
 #include "board/position.h"

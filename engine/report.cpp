@@ -99,7 +99,8 @@ void reportIterationStart(int depth) {
 
 void reportCurrentMove(Move move, int number) {
   if (!uciMode) return;
-  const SearchContext& ctx = searchContext;
+  SearchContext& ctx = searchContext;
+  ctx.elapsed = currentTimeMs() - ctx.startTime;
   char text[8];
   std::printf("info currmove %s currmovenumber %d nodes %llu nps %d hashfull %d tbhits %llu\n",
               moveToCoordinates(move, settings.chess960, text), number, (unsigned long long)ctx.totalNodes, nodesPerSecond(), hashfull(),

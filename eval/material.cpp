@@ -99,8 +99,9 @@ void markSingleMinor(const MaterialCounts& m, MaterialEntry& e) {
 void findSpecialConfiguration(const Position& position, const MaterialCounts& m, MaterialEntry& e) {
   const PlyState& st = *position.state;
   const int* u = m.units;
-  // Black's bare-king rules are tried first, and black's single minor first,
-  // so that white's entry wins when both apply.
+  // Black's bare-king rules are tried first (the two exclude each other);
+  // black's single minor is marked first, so that white's recognizer wins
+  // when both sides have one.
   if (attachBareKingRecognizer<Black>(m, e) || attachBareKingRecognizer<White>(m, e)) return;
   if (m.pawns[White] + m.pawns[Black] + m.rooks[White] + m.rooks[Black] + m.queens[White] + m.queens[Black] == 0) {
     if (u[White] <= 4 && u[Black] <= 4) {

@@ -17,6 +17,7 @@ inline T relaxedLoad(T& field) {
 
 template <class T>
 inline void relaxedStore(T& field, T value) {
+  static_assert(std::atomic_ref<T>::required_alignment <= alignof(T), "the plain field must be atomically accessible");
   std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
 }
 

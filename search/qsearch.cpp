@@ -66,9 +66,9 @@ int zeroChildScore(SearchThread& t, SearchStack* ss, const PlyState& child, int 
 // Node entry of the quiescence routines: the node count and time check, the
 // mate-distance bounds, the deepest ply and the table. True when the node
 // returns `value` (0 after a stop); otherwise `hashMove` is the table's move.
-// The evasion routines clear the node's move at entry and count on a mate
-// one ply later at the earliest; the open-window one also raises `alpha` to
-// being mated here.
+// The zero-window routines and the open-window evasions clear the node's move
+// at entry; the evasion routines count on a mate one ply later at the
+// earliest, and the open-window one raises `alpha` to being mated here.
 bool openWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int& alpha, int beta, Move& hashMove,
                             int& value) {
   const Position& pos = t.position;

@@ -9,8 +9,8 @@
 struct Position;
 
 struct SearchRequest {
-  // Copied into thread 0; its current record's move is the look-back of the
-  // root's stack entries. The caller keeps it unchanged while the search runs.
+  // Copied into thread 0 when the search starts; its current record's move
+  // is the look-back of the root's stack entries.
   const Position* root = nullptr;
   // The root moves to consider ("searchmoves"), or none for every legal move.
   const Move* searchMoves = nullptr;
@@ -23,7 +23,7 @@ struct SearchRequest {
 // Kinds of the reporting callback.
 constexpr int ReportPeriodic = 0, ReportLowerBound = 1, ReportUpperBound = 2, ReportExact = 4;
 
-// Every hook runs on the thread that runs the search (thread 0). The default
+// Every hook runs on the thread that runs the search's root (thread 0). The default
 // of each is the answer of a search nobody watches: it reports nothing,
 // plays no book move, never runs out of time and holds nothing back.
 struct SearchHooks {
@@ -34,7 +34,8 @@ struct SearchHooks {
   // A new iteration of `depth` begins; called only once a second has passed.
   void (*iterationStarted)(int depth);
   // The root move about to be searched and its number from 1; called only
-  // once a second has passed.
+  // once a second has passed (by the elapsed time last recorded, which a
+  // hook that prints may refresh).
   void (*currentMove)(Move move, int number);
   // Before the first iteration: a book move that replaces the search, or 0.
   // May set searchContext.pollMask for the limits.

@@ -192,10 +192,7 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
     const Move move = rm.move;
     ctx.currentMove = move;
     ctx.currentMoveNumber = list.current + 1;
-    if (ctx.elapsed > 1000) {
-      updateElapsed();
-      searchHooks.currentMove(move, list.current + 1);
-    }
+    if (ctx.elapsed > 1000) searchHooks.currentMove(move, list.current + 1);
     int score;
     if (rm.tbResolved) {
       score = rm.score;

@@ -94,8 +94,9 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   const int us = pos.sideToMove;
   assertZeroWindowNode(pos, beta);
 
-  // 1. Horizon: in check one ply more; out of check a new threat against the
-  // side to move earns one more ply, once per line.
+  // 1. Horizon: in check the node is searched at depth 1 all the same; out of
+  // check a new threat against the side to move earns one more ply, once
+  // per line.
   if (depth < 2) {
     if (st.checkers) depth = 1;
     else if (extendForNewThreat(st, ss, us, beta)) depth = 2;
