@@ -70,6 +70,8 @@ const CommandEntry commandTable[] = {
     {"wait", handleWait},
     {"perft", handlePerft},
     {"divide", handleDivide},
+    {"eval", handleEval},
+    {"psq", handlePsq},
     {"see", handleSee},
     {"flip", handleFlip},
     {"setboard", handleSetBoard},

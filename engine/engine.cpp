@@ -71,6 +71,7 @@ void think() {
   request.depthLimit = workingLimits.depthLimit;
   request.multiPv = settings.multiPv;
   request.tablebaseMen = tablebaseMenInSearch(settings.tbUsage);
+  request.chess960 = settings.chess960;
   iterativeDeepening(request);
   stopRequested.store(false);
   // Idle only once the answer is out, so that "stop" returns after it.

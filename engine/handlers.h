@@ -18,6 +18,8 @@ void handlePerft(TokenCursor& cursor);  // engine/board_commands.cpp
 void handleDivide(TokenCursor& cursor);
 void handleFlip(TokenCursor& cursor);
 void handleSee(TokenCursor& cursor);  // engine/see_command.cpp
+void handleEval(TokenCursor& cursor);  // engine/eval_commands.cpp
+void handlePsq(TokenCursor& cursor);
 
 // Applies tablebase settings changed since the library was last initialised.
 void applyPendingTablebaseSettings();

@@ -12,6 +12,7 @@
 #include "engine/settings.h"
 #include "engine/startup.h"
 #include "engine/timeman.h"
+#include "eval/evaluate.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "tablebase/tablebase.h"
@@ -169,6 +170,7 @@ void handleSetOption(TokenCursor& cursor) {
     setThreadCount(number);
   } else if (equalsIgnoringCase(name, "UCI_Chess960")) {
     settings.chess960 = std::strcmp(value, "true") == 0;
+    gameEvalInfo.chess960 = settings.chess960;
   } else if (equalsIgnoringCase(name, "Minimum Split Depth")) {
     setMinSplitDepth(number);
   } else if (equalsIgnoringCase(name, "GaviotaTbPath")) {

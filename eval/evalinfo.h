@@ -44,8 +44,10 @@ struct EvalInfo {
   PawnEntry* pawnTable = nullptr;
   uint64_t* evalCache = nullptr;
   // Set when a search starts: the most men (kings included) for which the
-  // search probes tablebases inside the tree; 0 when it does not.
+  // search probes tablebases inside the tree (0 when it does not), and
+  // whether the game is Chess960 (corner bishops).
   int32_t tablebaseMen = 0;
+  bool chess960 = false;
   // Statistics, zeroed by the search at the start of each search.
   uint64_t pawnProbes = 0;
   uint64_t pawnHits = 0;

@@ -15,6 +15,7 @@
 #include "eval/pawns.h"
 #include "eval/pieces.h"
 #include "eval/taper.h"
+#include "eval/terms.h"
 
 EvalInfo gameEvalInfo;
 
@@ -25,20 +26,7 @@ constexpr int LazyEstimateLimit = 384;  // beyond it the previous estimate is no
 constexpr int LazyMarginStep = 45;      // the estimate drifts with each lazy step
 constexpr int MateThreatScore = MateScore - 1;  // the side to move mates next move
 
-constexpr PackedScore BlockedPawn = pack(7, 21);
-constexpr PackedScore MultipleThreat = pack(38, 64);
-// By the number of a side's knights and bishops on its own first rank.
-constexpr int developmentPenalty[16] = {0, 3, 10, 15, 25, 38, 51, 77, 69, 79, 89, 100, 115, 115, 115, 115};
-
-constexpr Bitboard CentreFiles = fileMaskOf(2) | fileMaskOf(3) | fileMaskOf(4) | fileMaskOf(5);
-constexpr Bitboard WhiteSpace = CentreFiles & (rankMaskOf(1) | rankMaskOf(2) | rankMaskOf(3));
-constexpr Bitboard BlackSpace = CentreFiles & (rankMaskOf(4) | rankMaskOf(5) | rankMaskOf(6));
-
 constexpr uint64_t CacheIndexMask = EvalCacheSize - 1;
-
-inline Bitboard minorsAndMajors(const Position& p, int c) {
-  return p.pieces[WhiteKnight + c] | p.pieces[WhiteBishop + c] | p.pieces[WhiteRook + c] | p.pieces[WhiteQueen + c];
-}
 
 // Fifty-move damping; the cache keeps the undamped value.
 inline int damped(const PlyState& st, int value) {
@@ -72,49 +60,9 @@ int lazyEstimate(const PlyState& prev, Move m, int phase) {
   return prev.evalWhite + taper(phase, delta);
 }
 
-template <int Us>
-void addPawnAttacks(EvalInfo& info, const Position& p, PlyState& st) {
-  using T = ColourTraits<Us>;
-  constexpr int Them = T::Them;
-  constexpr int TowardA = T::Up - 1, TowardH = T::Up + 1;
-  const Bitboard pawns = p.pieces[T::Pawn];
-  const Bitboard enemyKing = squareBit[p.kingSquare[Them]];
-  const Bitboard left = shiftBy<TowardA>(pawns & ~fileMask[0]);
-  const Bitboard right = shiftBy<TowardH>(pawns & ~fileMask[7]);
-  if (left & enemyKing) st.checkers |= shiftBy<-TowardA>(enemyKing);
-  if (right & enemyKing) st.checkers |= shiftBy<-TowardH>(enemyKing);
-  const Bitboard attacks = left | right;
-  info.pawnAttacks[Us] = info.attacked[Us] = attacks;
-  info.pawnSafe[Them] = ~attacks;
-  info.threatened[Them] = minorsAndMajors(p, Them) & attacks;
-  if (attacks & info.kingZone[Them]) info.kingAttackers[Them] += 1;
-}
-
-template <int Us>
-int blockedPawns(const Position& p) {
-  return popCount(ColourTraits<Us>::forward(p.pieces[ColourTraits<Us>::Pawn]) & occupied(p));
-}
-
-template <int Us>
-int spaceBonus(const EvalInfo& info, const Position& p, int weight) {
-  using T = ColourTraits<Us>;
-  constexpr int Them = T::Them;
-  constexpr Bitboard Area = Us == White ? WhiteSpace : BlackSpace;
-  const Bitboard pawns = p.pieces[T::Pawn];
-  const Bitboard contested = info.attacked[Them] & ~info.attacked[Us];
-  const Bitboard safe = Area & ~pawns & ~info.pawnAttacks[Them] & ~contested;
-  const Bitboard behind = pawns | shiftBy<-T::Up>(pawns) | shiftBy<-2 * T::Up>(pawns) | shiftBy<-3 * T::Up>(pawns);
-  return (popCount(safe) + popCount(safe & behind)) * weight / 8;
-}
-
-inline void mergeAttacks(EvalInfo& info, const Bitboard* sets) {
-  info.attacked[White] |= sets[White];
-  info.attacked[Black] |= sets[Black];
-}
-
 // The piece groups in their order; each sees in `attacked` what the earlier
 // groups added.
-void runPieceTerms(EvalInfo& info, Position& position, PlyState& st) {
+void runPieceTerms(EvalInfo& info, PlyState& st) {
   evaluateKnights<White>(info);
   evaluateKnights<Black>(info);
   evaluateBishops<White>(info);
@@ -128,11 +76,8 @@ void runPieceTerms(EvalInfo& info, Position& position, PlyState& st) {
   evaluateQueens<Black>(info);
   mergeAttacks(info, info.queenAttacks);
   mergeAttacks(info, info.kingAttacks);
-  // Until the piece routines build the check and pin data and their attack
-  // unions, take them from the board: the generators and legality tests
-  // rely on them after every evaluation.
-  computeAttacks(position);
-  mergeAttacks(info, st.attacks);
+  // The piece routines have filled the checkers, blockers and pinners; the
+  // merged unions are the attack data the generators and legality tests use.
   st.attacks[White] = info.attacked[White];
   st.attacks[Black] = info.attacked[Black];
   evaluateKingSafety<White>(info);
@@ -144,61 +89,33 @@ void runPieceTerms(EvalInfo& info, Position& position, PlyState& st) {
 // moved can be mated by a queen contact check.
 int evaluateFully(EvalInfo& info, Position& p, PlyState& st, const MaterialEntry& entry, const int* scale,
                   bool& mate) {
-  // 1. Scratch.
-  for (int c = 0; c < 2; ++c) {
-    info.pieceAttacks[c] = 0;
-    info.kingAttackers[c] = info.kingAttackWeight[c] = 0;
-    info.queenInZone[c] = 0;
-    info.undeveloped[c] = 0;
-  }
-  st.checkers = 0;
-  st.blockers[White] = st.blockers[Black] = 0;
-  // 2. King neighbourhoods.
-  for (int c = 0; c < 2; ++c) {
-    info.kingAttacks[c] = kingAttackTable[p.kingSquare[c]];
-    info.kingZone[c] = info.kingAttacks[c] | squareBit[p.kingSquare[c]];
-  }
-  // 3. Piece-square sum and pawn structure.
+  // 1. Scratch, king neighbourhoods.
+  startFullEvaluation(info, p, st);
+  // 2. Piece-square sum and pawn structure.
   info.score = st.psq;
   probePawns(info);
   info.score += info.pawnEntry->score;
-  // 4. Pawn attacks, pawn checks, pawn threats.
+  // 3. Pawn attacks, pawn checks, pawn threats; blocked pawns; mobility areas.
   addPawnAttacks<White>(info, p, st);
   addPawnAttacks<Black>(info, p, st);
-  // 5. Blocked pawns.
   info.score -= blockedPawns<White>(p) * BlockedPawn;
   info.score += blockedPawns<Black>(p) * BlockedPawn;
-  // 6. Mobility areas: what the own pawns leave free and the enemy pawns do
-  // not guard, plus every enemy piece.
-  for (int c = 0; c < 2; ++c) {
-    const int them = 1 - c;
-    info.mobilityArea[c] = ~(p.pieces[c] | info.pawnAttacks[them]) | minorsAndMajors(p, them) |
-                           squareBit[p.kingSquare[them]];
-  }
-  // 7. Pieces and king safety.
-  runPieceTerms(info, p, st);
-  // 8. Mate shortcut.
+  setMobilityAreas(info, p);
+  // 4. Pieces and king safety.
+  runPieceTerms(info, st);
+  // 5. Mate shortcut.
   if (st.kingThreat[p.opponent] == 2 && st.checkers == 0) {
     mate = true;
     return 0;
   }
-  // 9. Passed pawns.
+  // 6. Passed pawns, development, space, several pieces under attack at once.
   evaluatePassedPawns<White>(info);
   evaluatePassedPawns<Black>(info);
-  // 10. Development.
-  info.score -= pack(developmentPenalty[info.undeveloped[White]], 0);
-  info.score += pack(developmentPenalty[info.undeveloped[Black]], 0);
-  // 11. Space.
-  if (entry.spaceWeight != 0) {
-    info.score += pack(spaceBonus<White>(info, p, entry.spaceWeight), 0);
-    info.score -= pack(spaceBonus<Black>(info, p, entry.spaceWeight), 0);
-  }
-  // 12. Several pieces under attack at once.
-  const int threatsWhite = popCount(info.threatened[White]);
-  const int threatsBlack = popCount(info.threatened[Black]);
-  if (threatsWhite > 1) info.score -= (threatsWhite - 1) * MultipleThreat;
-  if (threatsBlack > 1) info.score += (threatsBlack - 1) * MultipleThreat;
-  // 13. Taper and scale.
+  info.score += developmentTerm<White>(info) - developmentTerm<Black>(info);
+  if (entry.spaceWeight != 0)
+    info.score += spaceTerm<White>(info, p, entry.spaceWeight) - spaceTerm<Black>(info, p, entry.spaceWeight);
+  info.score += multipleThreatsTerm<White>(info) - multipleThreatsTerm<Black>(info);
+  // 7. Taper and scale.
   int v = entry.value + taper(entry.phase, info.score);
   v = v * (v > 0 ? scale[White] : scale[Black]) / 128;
   if (v == 0 && (scale[White] == 0 || scale[Black] == 0)) st.tempo = 0;

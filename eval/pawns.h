@@ -7,6 +7,7 @@
 #include "board/types.h"
 
 struct EvalInfo;
+struct Position;
 
 struct PawnEntry {
   uint64_t key = 0;       // the full pawnKey; a zero-filled entry is empty
@@ -18,6 +19,19 @@ struct PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == 24);
 
+// The passed-pawn bonus by the pawn's own rank; the passed-pawn terms read it too.
+extern const PackedScore passedBonus[8];
+
 // Sets info.pawnEntry to the entry of the current structure, filling it on a
 // miss; counts probes and hits.
 void probePawns(EvalInfo& info);
+
+// The structure terms of Us's pawns from Us's own view (white adds them to
+// the entry's score, black subtracts them), filling the entry's file,
+// passer and square-colour summaries of Us as they go.
+template <int Us>
+PackedScore pawnTerms(const Position& position, PawnEntry& entry);
+
+// The shelter and storm penalty (mg) the king of `colour` would have on
+// `square` with the current pawns.
+int kingShelter(const Position& position, int colour, Square square);
