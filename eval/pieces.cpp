@@ -330,14 +330,15 @@ void evaluateBishops(EvalInfo& info) {
   const Position& p = side.p;
   info.bishopAttacks[Us] = 0;
   const Bitboard occ = occupied(p);
-  const Bitboard xray = occ & ~(p.pieces[T::Queen] | p.pieces[T::Bishop]);
+  const Bitboard xrayers = p.pieces[T::Queen] | p.pieces[T::Bishop];
   PackedScore t = 0;
   for (const int8_t* sq = firstOf(p, T::Bishop); *sq >= 0; ++sq) {
     const Square s = *sq;
-    const Bitboard x = bishopAttacksFrom(s, xray);
+    const Bitboard a = bishopAttacksFrom(s, occ);
+    // Through own bishops and queens; the same set when none stands in the way.
+    const Bitboard x = (a & xrayers) ? bishopAttacksFrom(s, occ & ~xrayers) : a;
     info.pieceAttacks[Us] |= x;
     side.attackZone(x, BishopAttackWeight);
-    const Bitboard a = bishopAttacksFrom(s, occ);
     info.bishopAttacks[Us] |= a;
     t += sliderLine(side, s, BishopLines, bishopPin);
     if (a & info.kingAttacks[Us]) t += NearOwnKingBishop;
@@ -369,7 +370,7 @@ void evaluateRooks(EvalInfo& info) {
   const Position& p = side.p;
   info.rookAttacks[Us] = 0;
   const Bitboard occ = occupied(p);
-  const Bitboard xray = occ & ~(p.pieces[T::Queen] | p.pieces[T::Rook]);
+  const Bitboard xrayers = p.pieces[T::Queen] | p.pieces[T::Rook];
   const Square theirKing = p.kingSquare[T::Them];
   const bool kingOnEighth = T::relativeRank(theirKing) == 7;
   const bool targetsOnSeventh = kingOnEighth || T::relativeRank(theirKing) == 6 ||
@@ -381,10 +382,11 @@ void evaluateRooks(EvalInfo& info) {
   PackedScore t = 0;
   for (const int8_t* sq = firstOf(p, T::Rook); *sq >= 0; ++sq) {
     const Square s = *sq;
-    const Bitboard x = rookAttacksFrom(s, xray);
+    const Bitboard a = rookAttacksFrom(s, occ);
+    // Through own rooks and queens; the same set when none stands in the way.
+    const Bitboard x = (a & xrayers) ? rookAttacksFrom(s, occ & ~xrayers) : a;
     info.pieceAttacks[Us] |= x;
     side.attackZone(x, RookAttackWeight);
-    const Bitboard a = rookAttacksFrom(s, occ);
     info.rookAttacks[Us] |= a;
     const int rank = T::relativeRank(s);
     if (rank == 6 && targetsOnSeventh) {
