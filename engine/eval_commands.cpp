@@ -43,8 +43,12 @@ void clearCacheSlot(EvalInfo& info, const Position& position) {
   info.evalCache[position.state->key & (EvalCacheSize - 1)] = 0;
 }
 
+// Also forgets a final value left in the record by an earlier evaluation
+// (setting up the position evaluates it): it would be returned without the
+// recognizer being asked, and so without being counted as its verdict.
 int freshEvaluation(EvalInfo& info, Position& position) {
   clearCacheSlot(info, position);
+  position.state->evalFlags &= ~EvalDrawn;
   return evaluate(info, position, -FullWindow, FullWindow);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/report.h"
 #include "engine/handlers.h"
 #include "engine/random.h"
+#include "eval/bitbases.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "platform/platform.h"
@@ -37,6 +38,7 @@ void initTables() {
   initPsq();
   initCaptureKeys();
   initRecognizers();
+  initBitbases();
   initEvaluation();
   initSearchTables();
 }

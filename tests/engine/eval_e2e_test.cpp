@@ -74,3 +74,13 @@ TEST(EvalCommand, DrawishMaterialPrintsTheScaledScore) {
   }));
   EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return startsWith(l, "Eval assymetry"); }));
 }
+
+TEST(EvalCommand, DecidedEndingsSayEndgameKnowledge) {
+  // A won KPK, a lone king against the queen, a drawn KQKP: no term table.
+  for (const char* fen : {"3k4/8/3K4/3P4/8/8/8/8 w - - 0 1", "8/8/8/4k3/8/8/8/1Q2K3 b - - 0 1",
+                          "7K/8/8/8/8/7Q/p7/1k6 w - - 0 1"}) {
+    const auto lines = outputFrom({std::string("position fen ") + fen, "eval"}, "eval = ");
+    ASSERT_GE(lines.size(), 2u) << fen;
+    EXPECT_EQ(lines[1], "evaluated by endgame knowledge") << fen;
+  }
+}

@@ -92,6 +92,28 @@ TEST(Search, MatesDrawsAndTraps) {
   }
 }
 
+// Won endings the endgame knowledge scores: the search converts them. A node
+// limit rather than a time limit, so that the slower builds search as far
+// (each finds its mate within 2 million nodes; about a second in release).
+TEST(Search, WonEndingsReachPromotionOrMate) {
+  const struct {
+    const char* fen;
+    const char* goal;  // the winning move, or empty when a mate score is enough
+  } cases[] = {
+      {"8/4P1k1/8/8/8/8/8/K7 w - - 0 1", "e7e8q"},  // KPK: only the promotion wins
+      {"8/8/8/3k4/8/8/8/Q3K3 w - - 0 1", ""},        // KQK
+      {"8/8/8/8/8/2k5/8/R3K3 w - - 0 1", ""},        // KRK
+  };
+  for (const auto& c : cases) {
+    const SearchResult r = search(std::string("position fen ") + c.fen, 2500000, "nodes");
+    if (*c.goal) {
+      EXPECT_EQ(r.bestmove, c.goal) << c.fen;
+    } else {
+      EXPECT_TRUE(startsWith(r.score, "mate ")) << c.fen << " scored " << r.score;
+    }
+  }
+}
+
 TEST(Search, TacticsWithOneClearBestMove) {
   const struct {
     const char* fen;
