@@ -22,7 +22,6 @@ struct EngineControl {
   std::atomic<bool> newGame{true};
   std::atomic<bool> idle{true};
   bool rootMovesGiven = false;
-  std::atomic<int64_t> splitCount{0};
   // The iterations are over and the answer waits for "ponderhit" or "stop".
   std::atomic<bool> holding{false};
 };

@@ -63,7 +63,8 @@ void think() {
   }
   searchContext.totalNodes = searchContext.totalTbHits = 0;
   searchContext.maxSelDepth = 0;
-  engineControl.splitCount.store(0);
+  splitCount.store(0);
+  mostSplitPointsOwned.store(0);
   SearchRequest request;
   request.root = &game.position;
   request.searchMoves = givenRootMoves;
@@ -160,6 +161,7 @@ void startEngine() {
   startEvent = platform::createEvent();
   settings.ponder = false;
   settings.tbUsage = tablebasesLoaded ? 2 : 0;
+  createThreads();
   setThreadCount(defaultThreadCount());
   setMinSplitDepth(6);
   resetForNewGame();
@@ -177,6 +179,7 @@ void shutdownEngine() {
   signalEngine(CommandExit);
   platform::joinThread(engineThread);
   engineThread = nullptr;
+  shutdownThreads();
   platform::destroyEvent(idleEvent);
   platform::destroyEvent(startEvent);
   idleEvent = startEvent = nullptr;

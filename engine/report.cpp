@@ -137,6 +137,6 @@ void printAnswer() {
   auto ratio = [](uint64_t part, uint64_t whole) { return whole ? double(float(part) / float(whole) * 100.0f) : 0.0; };
   std::printf("phash: %2.2f%% evalcache: %2.2f%% lazy: %2.2f%% eg_recog: %llu\n", ratio(pawnHits, pawnProbes),
               ratio(cacheHits, evaluations), ratio(lazyExits, full), (unsigned long long)recognizerHits);
-  const int64_t splits = engineControl.splitCount.load();
+  const int64_t splits = splitCount.load();
   if (splits) std::printf("splits: %lld\n", (long long)splits);
 }

@@ -99,7 +99,7 @@ void runCommandLoop() {
   initOrderingTables(128);
   std::printf("Eval cache: %9d entries of %2d bytes = %4d KB total\n", 32768, 8, 256);
   std::printf("Pawn hash : %9d entries of %2d bytes = %4d MB total\n", 65536, 24, 1);
-  std::printf("\n%d cpu(s) detected\n\n", threadCount);
+  std::printf("\n%d cpu(s) detected\n\n", threadCount.load());
   std::printf("\n");
   if (lineBuffer[0]) executeLine();
   while (!quitRequested) {

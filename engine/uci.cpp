@@ -167,11 +167,15 @@ void handleSetOption(TokenCursor& cursor) {
   } else if (equalsIgnoringCase(name, "MultiPV")) {
     settings.multiPv = number < 1 ? 1 : number;
   } else if (equalsIgnoringCase(name, "Threads")) {
+    // The threads' tables change: a running search ends first.
+    const int count = number < 1 ? 1 : number > MaxThreads ? MaxThreads : number;
+    if (count != threadCount.load()) stopSearch();
     setThreadCount(number);
   } else if (equalsIgnoringCase(name, "UCI_Chess960")) {
     settings.chess960 = std::strcmp(value, "true") == 0;
     gameEvalInfo.chess960 = settings.chess960;
   } else if (equalsIgnoringCase(name, "Minimum Split Depth")) {
+    stopSearch();  // the threads read the split depths without a lock
     setMinSplitDepth(number);
   } else if (equalsIgnoringCase(name, "GaviotaTbPath")) {
     std::snprintf(settings.tbPath, sizeof settings.tbPath, "%s", value);

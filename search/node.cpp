@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "eval/taper.h"
+#include "search/splitpoint.h"
 
 DeltaRow deltaTable[33];
 
@@ -27,13 +28,18 @@ void initSearchTables() {
 
 bool enterNode(SearchThread& t) {
   if (stopped(t)) return false;
-  for (SplitPoint* sp = t.currentSplitPoint; sp; sp = nullptr) {
-    // Split points arrive with the parallel search.
+  // A refuted split point anywhere above: everything below it unwinds.
+  if (isCutOffAbove(t.currentSplitPoint)) {
+    t.stop.store(true, std::memory_order_relaxed);
+    return false;
   }
   countNode(t);
   if (t.index == 0 && (t.nodes.load(std::memory_order_relaxed) & uint64_t(searchContext.pollMask)) == 0 &&
-      searchHooks.checkTime())
+      searchHooks.checkTime()) {
+    // Every thread must stop, whatever the hook did itself.
+    raiseThreadStops();
     return false;
+  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "search/node.h"
 #include "search/ordering.h"
 #include "search/picker.h"
+#include "search/splitpoint.h"
 #include "search/tt.h"
 
 namespace {
@@ -71,8 +72,13 @@ int singularExtension(SearchThread& t, SearchStack* ss, int depth, int alpha, in
 
 // A move after the first is searched with a zero window at alpha, late quiet
 // moves first reduced; only a move that beats alpha there is searched again
-// with the open window.
-int searchLaterMove(SearchThread& t, SearchStack* ss, int d, int a, int beta, int i, bool fromQuiets, int ext) {
+// with the open window. `alphaNow()` gives alpha for each of these searches:
+// fixed in the node itself, read afresh at a split point, where other
+// threads raise it.
+template <typename Alpha>
+int searchLaterMove(SearchThread& t, SearchStack* ss, int d, Alpha alphaNow, int beta, int i, bool fromQuiets,
+                    int ext) {
+  int a = alphaNow();
   int score = a + 1;
   if (d > 2 && i > 8 && fromQuiets && ext == 0) {
     const int logMoves = floorLog2(i - 5);
@@ -81,8 +87,14 @@ int searchLaterMove(SearchThread& t, SearchStack* ss, int d, int a, int beta, in
     score = -searchCut(t, ss + 1, r, -a, true);
     ss->reduction = 0;
   }
-  if (score > a && !stopped(t)) score = -searchCut(t, ss + 1, d, -a, true);
-  if (score > a && !stopped(t)) score = -searchPV(t, ss + 1, d, -beta, -a);
+  if (score > a && !stopped(t)) {
+    a = alphaNow();
+    score = -searchCut(t, ss + 1, d, -a, true);
+  }
+  if (score > a && !stopped(t)) {
+    a = alphaNow();
+    score = -searchPV(t, ss + 1, d, -beta, -a);
+  }
   return score;
 }
 
@@ -106,7 +118,73 @@ int finishNode(const Position& pos, SearchStack* ss, int depth, int beta, int be
   return best;
 }
 
+// A new best score at a split point, under its lock: a cutoff, or the
+// shared alpha raised. True when the move refuted the node.
+bool recordSplitScore(SplitPoint& sp, const SearchThread& t, Move move, int score, bool& raisedAlpha) {
+  std::lock_guard<std::mutex> guard(sp.lock);
+  raisedAlpha = false;
+  if (score <= sp.best.load(std::memory_order_relaxed) || stopped(t)) return false;
+  sp.best.store(score, std::memory_order_relaxed);
+  if (score <= sp.alpha.load(std::memory_order_relaxed)) return false;
+  sp.bestMove = move;
+  if (score >= sp.beta) {
+    sp.cutoff.store(true, std::memory_order_relaxed);
+    return true;
+  }
+  sp.alpha.store(score, std::memory_order_relaxed);
+  raisedAlpha = true;
+  return false;
+}
+
 }  // namespace
+
+// A thread's share of a PV split point: the node's move loop without the
+// singular test and the first-move extension, alpha shared.
+void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
+  const int depth = sp.depth, beta = sp.beta, ply = pos.ply;
+  const bool inCheck = st.checkers != 0;
+  const int e = st.eval;
+  auto alphaNow = [&sp] { return sp.alpha.load(std::memory_order_relaxed); };
+  const bool decay = !inCheck && alphaNow() < e + 128;
+  const int opponentDraw = pos.drawScore[pos.opponent];
+  const Move previous = ss[-2].move;
+  Move move;
+  int i, stage;
+  while (!stopped(t) && takeSplitMove(t, sp, move, i, stage)) {
+    ss->move = move;
+    const bool quiet = isQuiet(move);
+    const int a = alphaNow();
+    if (opponentDraw < a && st.rule50 >= 2 && quiet && reverses(move, previous)) {
+      if (inCheck) raiseSplitBest(sp, opponentDraw);
+      continue;
+    }
+    PlyState& child = makeAndEvaluate(t, move, a - 768, beta + 768);
+    int score;
+    if (isTerminal(child)) {
+      score = -child.eval;
+    } else {
+      const int ext = extensionPV(t, ss);
+      const int d = depth + ext - 2;
+      if (move == ss->hashMove || d < 2) score = -searchPV(t, ss + 1, d, -beta, -alphaNow());
+      else score = searchLaterMove(t, ss, d, alphaNow, beta, i, stage == Quiets, ext);
+    }
+    unmakeMove(pos, move);
+    if (stopped(t)) break;
+    if (decay && quiet && score <= alphaNow()) historyBad(move, depth);
+    if (score > sp.best.load(std::memory_order_relaxed)) {
+      bool raisedAlpha;
+      if (recordSplitScore(sp, t, move, score, raisedAlpha)) break;
+      if (raisedAlpha) {
+        if (quiet) historyGood(move, depth);
+        storeLower(st.key, depth, score, ply, move);
+      }
+    }
+  }
+  leaveSplitPoint(t, sp);
+}
 
 int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   Position& pos = t.position;
@@ -187,7 +265,7 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
       firstExt = 0;
       const int d = depth + ext - 2;
       if (move == ss->hashMove || d < 2) score = -searchPV(t, ss + 1, d, -beta, -a);
-      else score = searchLaterMove(t, ss, d, a, beta, i, picker.stage == Quiets, ext);
+      else score = searchLaterMove(t, ss, d, [a] { return a; }, beta, i, picker.stage == Quiets, ext);
     }
     unmakeMove(pos, move);
     if (stopped(t)) return 0;
@@ -202,7 +280,11 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
         a = score;
       }
     }
-    // A split of the remaining moves among idle threads goes here.
+    if (threadCount.load(std::memory_order_relaxed) > 1 && depth >= splitDepthPV && !stopped(t) &&
+        anyThreadAvailable(t.index) && split(t, ss, depth, a, beta, best, bestMove, i, picker, 0, PVNodeType)) {
+      if (stopped(t)) return 0;
+      break;
+    }
   }
 
   // 7. Results.

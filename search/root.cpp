@@ -415,9 +415,11 @@ Move iterativeDeepening(const SearchRequest& request) {
     return bookMove;
   }
   newSearch();
+  wakeThreads();
 
   // 3. No legal move: mate or stalemate.
   if (list.count == 0) {
+    sendThreadsToSleep();
     searchHooks.holdAnswer();
     return 0;
   }
@@ -452,6 +454,7 @@ Move iterativeDeepening(const SearchRequest& request) {
 
   // 6. The caller may hold the answer back, as a ponder search does. A move
   // that failed high twice in a row when the search stopped is played.
+  sendThreadsToSleep();
   searchHooks.holdAnswer();
   updateElapsed();
   if (ctx.failingHighMove && ctx.failHighCount >= 2) {

@@ -6,9 +6,10 @@
 #include "platform/platform.h"
 
 SearchThread searchThreads[MaxThreads];
-int threadCount = 0;
+std::atomic<int> threadCount{0};
 int splitDepthZeroWindow = 12;
 int splitDepthPV = 10;
+std::atomic<bool> searchStopRaised{false};
 
 int defaultThreadCount() {
   int count = platform::processorCount();
@@ -18,12 +19,12 @@ int defaultThreadCount() {
 bool setThreadCount(int count) {
   if (count < 1) count = 1;
   if (count > MaxThreads) count = MaxThreads;
-  if (count == threadCount) return true;
+  if (count == threadCount.load()) return true;
   for (int i = 0; i < count; ++i) {
     searchThreads[i].index = i;
     if (!allocateEvalTables(searchThreads[i].eval)) {
       std::printf("not enough memory for %d threads\n", count);
-      for (int j = threadCount > 0 ? threadCount : 1; j <= i; ++j) freeEvalTables(searchThreads[j].eval);
+      for (int j = threadCount > 0 ? threadCount.load() : 1; j <= i; ++j) freeEvalTables(searchThreads[j].eval);
       return false;
     }
   }
@@ -44,9 +45,11 @@ void freeThreadTables() {
 }
 
 void raiseThreadStops() {
+  searchStopRaised.store(true, std::memory_order_relaxed);
   for (auto& thread : searchThreads) thread.stop.store(true, std::memory_order_relaxed);
 }
 
 void clearThreadStops() {
+  searchStopRaised.store(false, std::memory_order_relaxed);
   for (auto& thread : searchThreads) thread.stop.store(false, std::memory_order_relaxed);
 }

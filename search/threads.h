@@ -1,5 +1,6 @@
 // The search threads: each owns a copy of the position with its record stack,
-// its search stack and its evaluation record. Thread 0 is the engine thread.
+// its search stack and its evaluation record. Thread 0 is the engine thread
+// and runs the iterations; threads 1 to 15 only serve split points.
 #pragma once
 
 #include <atomic>
@@ -10,21 +11,40 @@
 #include "search/searchstack.h"
 
 struct SplitPoint;
+struct SearchStack;
+struct MovePicker;
+namespace platform {
+struct Event;
+}
 
 constexpr int MaxThreads = 16;
 // Deepest ply any search routine enters; the stacks leave room beyond it for
 // the two-ply look-ahead of the search stack.
 constexpr int MaxSearchPly = 240;
 
+// SearchThread::state. A booking moves a thread Available -> Booked (under the
+// split lock) -> Ordered -> Searching -> Available.
+enum ThreadState : int {
+  ThreadAsleep = 0,     // between searches, on its event
+  ThreadAvailable = 1,  // spinning, free to be booked
+  ThreadBooked = 2,
+  ThreadOrdered = 3,    // its split point is ready: start
+  ThreadSearching = 4,
+  ThreadExited = 5,
+};
+
 struct SearchThread {
+  // The split point the thread works under (null at the root). Written by
+  // the thread that books it before the state turns Ordered.
   SplitPoint* currentSplitPoint = nullptr;
-  int32_t splitPointCount = 0;
-  std::atomic<int> state{0};
+  std::atomic<int32_t> splitPointCount{0};  // own split points still active
+  std::atomic<int> state{ThreadAsleep};
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> nodes{0};
   std::atomic<uint64_t> tbHits{0};
   std::atomic<int> selDepth{0};
   int index = 0;
+  platform::Event* event = nullptr;
   EvalInfo eval;
   Position position;
   PlyState records[SearchStackSize + 8];
@@ -32,7 +52,7 @@ struct SearchThread {
 };
 
 extern SearchThread searchThreads[MaxThreads];
-extern int threadCount;
+extern std::atomic<int> threadCount;
 extern int splitDepthZeroWindow;  // 2 x "Minimum Split Depth"
 extern int splitDepthPV;          // 2 x "Minimum Split Depth" - 2
 
@@ -46,5 +66,28 @@ void freeThreadTables();
 // before the next one is handed over.
 void raiseThreadStops();
 void clearThreadStops();
+// The stop of the whole search (not a cutoff below a split point).
+extern std::atomic<bool> searchStopRaised;
+
+// Splits made since the count was last cleared, and the most split points
+// one thread has owned at once meanwhile.
+extern std::atomic<int64_t> splitCount;
+extern std::atomic<int> mostSplitPointsOwned;
+
+// Threads 1 to 15 start on their loop and go to sleep; shutdown ends them.
+void createThreads();
+void shutdownThreads();
+// At the start of a search: clears the stop flags and wakes the helpers;
+// at its end they go back to sleep.
+void wakeThreads();
+void sendThreadsToSleep();
+bool threadAvailable(int index, int splitter);
+// Some thread could join a split by `splitter` now (a hint without the lock).
+bool anyThreadAvailable(int splitter);
+// Shares the node's remaining moves with the available threads and works on
+// them until all have finished. False when no thread could be booked. best,
+// bestMove and moveCount come back as the split point collected them.
+bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int& best, Move& bestMove,
+           int& moveCount, MovePicker& picker, Move threatMove, int nodeType);
 
 inline void countNode(SearchThread& t) { t.nodes.store(t.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }

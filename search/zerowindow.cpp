@@ -8,6 +8,7 @@
 #include "search/node.h"
 #include "search/ordering.h"
 #include "search/picker.h"
+#include "search/splitpoint.h"
 #include "search/tt.h"
 
 namespace {
@@ -151,6 +152,18 @@ int reductionOf(bool inCheck, bool fromQuiets, int depth, int i, int extension, 
   return i >= 4 && !givesCheckNow ? floorLog2(i) : 0;
 }
 
+// The child of a move at depth d, reduced by r first; a reduced search that
+// still reaches beta is repeated at full depth.
+template <bool Cut>
+int searchChild(SearchThread& t, SearchStack* ss, int d, int beta, int r) {
+  ss->reduction = r;
+  if (r <= 0) return -childSearch<Cut>(t, ss + 1, d, 1 - beta, true);
+  int score = -childSearch<Cut>(t, ss + 1, d - r, 1 - beta, true);
+  ss->reduction = 0;
+  if (score >= beta && !stopped(t)) score = -childSearch<Cut>(t, ss + 1, d, 1 - beta, true);
+  return score;
+}
+
 // The end of the node: its best move on the stack, the table entry, and for a
 // fail high the history, killer and mate-killer updates.
 template <bool Cut>
@@ -275,14 +288,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
         ext = extensionAll(t, ss);
       }
       const int r = reductionOf<Cut>(inCheck, picker.stage == Quiets, depth, i, ext, child.checkers != 0);
-      ss->reduction = r;
-      if (r > 0) {
-        score = -childSearch<Cut>(t, ss + 1, depth + ext - 2 - r, 1 - beta, true);
-        ss->reduction = 0;
-        if (score >= beta && !stopped(t)) score = -childSearch<Cut>(t, ss + 1, depth + ext - 2, 1 - beta, true);
-      } else {
-        score = -childSearch<Cut>(t, ss + 1, depth + ext - 2, 1 - beta, true);
-      }
+      score = searchChild<Cut>(t, ss, depth + ext - 2, beta, r);
     }
     unmakeMove(pos, move);
     if (stopped(t)) return 0;
@@ -294,7 +300,12 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
       }
     }
     if (decay && quiet) historyBad(move, depth);
-    // A split of the remaining moves among idle threads goes here.
+    if (threadCount.load(std::memory_order_relaxed) > 1 && depth >= splitDepthZeroWindow && !excluded &&
+        !stopped(t) && anyThreadAvailable(t.index) &&
+        split(t, ss, depth, 0, beta, best, bestMove, i, picker, threatMove, Cut ? CutNodeType : AllNodeType)) {
+      if (stopped(t)) return 0;
+      break;
+    }
   }
 
   // 8. Results.
@@ -303,7 +314,67 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   return finishNode<Cut>(pos, ss, key, depth, beta, best, bestMove, inCheck, excluded);
 }
 
+// A thread's share of a split point: the node's move loop without the
+// singular test, with the move number and the best score shared.
+template <bool Cut>
+void workAtSplit(SearchThread& t, SplitPoint& sp) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
+  const int depth = sp.depth, beta = sp.beta;
+  const bool inCheck = st.checkers != 0;
+  const int e = st.eval;
+  const bool prune = !inCheck && depth <= 16;
+  const bool decay = !inCheck && beta < e + 128;
+  const int opponentDraw = pos.drawScore[pos.opponent];
+  const Move previous = ss[-2].move;
+  Move move;
+  int i, stage;
+  while (!stopped(t) && takeSplitMove(t, sp, move, i, stage)) {
+    const bool quiet = isQuiet(move);
+    if (opponentDraw < beta && st.rule50 >= 2 && quiet && reverses(move, previous)) {
+      if (inCheck) raiseSplitBest(sp, opponentDraw);
+      continue;
+    }
+    ss->move = move;
+    if (prune && stage == Quiets && !givesCheck(pos, move) &&
+        prunedBeforeMove<Cut>(pos, move, depth, beta, e, i, sp.threatMove))
+      continue;
+    PlyState& child = makeAndEvaluate(t, move, beta - 768, beta + 768);
+    int score;
+    if (isTerminal(child)) {
+      score = -child.eval;
+    } else {
+      if (prune && prunedAfterMove<Cut>(pos, ss, child, move, depth, beta, i)) {
+        unmakeMove(pos, move);
+        continue;
+      }
+      const int ext = Cut ? extensionCut(t, ss) : extensionAll(t, ss);
+      const int r = reductionOf<Cut>(inCheck, stage == Quiets, depth, i, ext, child.checkers != 0);
+      score = searchChild<Cut>(t, ss, depth + ext - 2, beta, r);
+    }
+    unmakeMove(pos, move);
+    if (stopped(t)) break;
+    if (score > sp.best.load(std::memory_order_relaxed)) {
+      std::lock_guard<std::mutex> guard(sp.lock);
+      if (score > sp.best.load(std::memory_order_relaxed) && !stopped(t)) {
+        sp.best.store(score, std::memory_order_relaxed);
+        if (score >= beta) {
+          sp.bestMove = move;
+          sp.cutoff.store(true, std::memory_order_relaxed);
+          break;
+        }
+      }
+    }
+    if (decay && quiet) historyBad(move, depth);
+  }
+  leaveSplitPoint(t, sp);
+}
+
 }  // namespace
+
+void workAtCutSplit(SearchThread& t, SplitPoint& sp) { workAtSplit<true>(t, sp); }
+void workAtAllSplit(SearchThread& t, SplitPoint& sp) { workAtSplit<false>(t, sp); }
 
 int searchCut(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed) {
   return zeroWindow<true>(t, ss, depth, beta, nullAllowed, 0);

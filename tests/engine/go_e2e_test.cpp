@@ -198,3 +198,27 @@ TEST(Go, ConsoleAnswerBlock) {
   EXPECT_TRUE(containsLine(lines, "phash: "));
   EXPECT_TRUE(containsLine(lines, " 3/")) << "the console table shows depth/seldepth";
 }
+
+// Two threads share the work: the console statistics count the splits. A
+// change of "Threads" or "Minimum Split Depth" during a search ends it first.
+TEST(Go, ParallelSearchCountsSplitsAndStopsForThreadChanges) {
+  auto lines = runScript({"setoption name Threads value 2", "position startpos", "go depth 12", "wait"});
+  long long splits = 0;
+  for (const auto& line : lines) std::sscanf(line.c_str(), "splits: %lld", &splits);
+  EXPECT_GT(splits, 0);
+
+  for (const char* change : {"setoption name Threads value 1", "setoption name Minimum Split Depth value 4"}) {
+    EngineProcess engine;
+    handshake(engine);
+    engine.send("setoption name Threads value 4");
+    engine.send("position startpos");
+    engine.send("go infinite");
+    sleepMs(500);
+    engine.send(change);
+    engine.readUntil("bestmove", 5000);
+    EXPECT_TRUE(engine.found()) << change;
+    engine.send("isready");
+    engine.readUntil("readyok", 5000);
+    EXPECT_TRUE(engine.found()) << change;
+  }
+}

@@ -1,0 +1,253 @@
+// The parallel search: helper threads, bookings and split points. A thread
+// that splits works on its own split point first; while it waits for the
+// others it may only help threads that work for it.
+#include <cstring>
+#include <mutex>
+
+#include "board/position.h"
+#include "platform/platform.h"
+#include "search/node.h"
+#include "search/picker.h"
+#include "search/splitpoint.h"
+#include "search/threads.h"
+
+std::atomic<int64_t> splitCount{0};
+std::atomic<int> mostSplitPointsOwned{0};
+
+namespace {
+
+SplitPoint splitPoints[MaxThreads][SplitPointsPerThread];
+std::mutex splitLock;  // serialises every booking
+std::atomic<bool> searchActive{false};
+std::atomic<bool> quitThreads{false};
+platform::ThreadHandle* threadHandles[MaxThreads];
+
+// Busy waiting answers a booking at once; past a short while the thread
+// yields, so that more threads than processors do not starve the searching
+// ones.
+constexpr int SpinsBeforeYield = 256;
+constexpr int SpinsBetweenTimeChecks = 1024;
+
+inline void pause() { __builtin_ia32_pause(); }
+
+void waitABit(int& spins) {
+  if (++spins < SpinsBeforeYield) pause();
+  else platform::yieldThread();
+}
+
+// The four entries from two plies above the node to one below it; the
+// killers two plies on start empty, as the node's own preparation left them.
+void copyStackEntries(const SearchStack* from, SearchStack* to) {
+  for (int i = -2; i <= 1; ++i) to[i] = from[i];
+  to[2].killer1 = to[2].killer2 = to[2].mateKiller = 0;
+}
+
+void runWorker(SearchThread& t, SplitPoint& sp) {
+  if (sp.nodeType == PVNodeType) workAtPVSplit(t, sp);
+  else if (sp.nodeType == CutNodeType) workAtCutSplit(t, sp);
+  else workAtAllSplit(t, sp);
+}
+
+// Sleeps while no search runs or the thread is not counted in.
+void sleepWhileIdle(SearchThread& t) {
+  while (!quitThreads.load() && (!searchActive.load() || t.index >= threadCount.load())) {
+    t.state.store(ThreadAsleep, std::memory_order_release);
+    platform::waitEvent(t.event);
+    t.state.store(ThreadAvailable, std::memory_order_release);
+  }
+}
+
+// Thread 0 waiting for its helpers keeps the time checks going: nobody else
+// would stop the search on time.
+void checkTimeWhileWaiting(SearchThread& t, int& spins) {
+  if (t.index != 0 || spins % SpinsBetweenTimeChecks != 0) return;
+  if (searchHooks.checkTime()) raiseThreadStops();
+}
+
+// The loop of a thread between bookings. `waitingFor` is the split point an
+// owner waits on (null for the permanent loop of threads 1 to 15): it
+// returns once every thread there has finished. An owner keeps its own
+// position aside, since a thread it helps meanwhile copies its position over
+// the owner's.
+void idleLoop(SearchThread& t, SplitPoint* waitingFor) {
+  if (waitingFor) std::memcpy(static_cast<void*>(&waitingFor->ownerSaved), &t.position, sizeof t.position);
+  int spins = 0;
+  for (;;) {
+    if (waitingFor && waitingFor->workerCount.load(std::memory_order_acquire) == 0) break;
+    if (!waitingFor) {
+      if (quitThreads.load()) {
+        t.state.store(ThreadExited, std::memory_order_release);
+        return;
+      }
+      sleepWhileIdle(t);
+    }
+    if (t.state.load(std::memory_order_acquire) != ThreadOrdered) {
+      waitABit(spins);
+      checkTimeWhileWaiting(t, spins);
+      continue;
+    }
+    spins = 0;
+    t.state.store(ThreadSearching, std::memory_order_relaxed);
+    runWorker(t, *t.currentSplitPoint);
+    t.stop.store(searchStopRaised.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    t.state.store(ThreadAvailable, std::memory_order_release);
+  }
+  t.state.store(ThreadSearching, std::memory_order_relaxed);
+  std::memcpy(static_cast<void*>(&t.position), &waitingFor->ownerSaved, sizeof t.position);
+}
+
+void threadMain(void* argument) { idleLoop(*static_cast<SearchThread*>(argument), nullptr); }
+
+// Books thread j for `sp`: its stack entries and position are those of the
+// splitter at the node. Under the split lock.
+void book(SearchThread& splitter, SearchStack* ss, SplitPoint& sp, SearchThread& j) {
+  copyStackEntries(ss, &sp.stacks[j.index][sp.stackIndex]);
+  const int ply = splitter.position.ply;
+  copyPosition(j.position, splitter.position, &j.records[ply]);
+  j.position.ply = ply;
+  sp.workerFlags[j.index].store(true, std::memory_order_relaxed);
+  j.currentSplitPoint = &sp;
+  j.state.store(ThreadBooked, std::memory_order_relaxed);
+  sp.workerCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool threadAvailable(int index, int splitter) {
+  if (index == splitter) return false;
+  const SearchThread& t = searchThreads[index];
+  if (t.state.load(std::memory_order_acquire) != ThreadAvailable) return false;
+  if (threadCount.load(std::memory_order_relaxed) == 2) return true;
+  const int count = t.splitPointCount.load(std::memory_order_relaxed);
+  if (count == 0) return true;
+  // An owner waiting for its helpers may only help one of them.
+  return splitPoints[index][count - 1].workerFlags[splitter].load(std::memory_order_relaxed);
+}
+
+bool anyThreadAvailable(int splitter) {
+  const int count = threadCount.load(std::memory_order_relaxed);
+  for (int i = 0; i < count; ++i)
+    if (threadAvailable(i, splitter)) return true;
+  return false;
+}
+
+bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int& best, Move& bestMove,
+           int& moveCount, MovePicker& picker, Move threatMove, int nodeType) {
+  const int own = t.splitPointCount.load(std::memory_order_relaxed);
+  SplitPoint* sp = nullptr;
+  SearchThread* booked[MaxThreads];
+  int bookedCount = 0;
+  {
+    std::lock_guard<std::mutex> guard(splitLock);
+    if (own >= SplitPointsPerThread || !anyThreadAvailable(t.index)) return false;
+    splitCount.fetch_add(1, std::memory_order_relaxed);
+    if (own + 1 > mostSplitPointsOwned.load(std::memory_order_relaxed))
+      mostSplitPointsOwned.store(own + 1, std::memory_order_relaxed);
+    sp = &splitPoints[t.index][own];
+    t.splitPointCount.store(own + 1, std::memory_order_relaxed);
+    sp->parent = t.currentSplitPoint;
+    sp->ownerPosition = &t.position;
+    sp->depth = depth;
+    sp->nodeType = nodeType;
+    sp->beta = beta;
+    sp->owner = t.index;
+    sp->threatMove = threatMove;
+    sp->picker = &picker;
+    // A node at ply p uses stack entry p + 1 in every stack (the root's is 1);
+    // ss itself may lie in the stack of an enclosing split point.
+    sp->stackIndex = t.position.ply + 1;
+    sp->bestMove = bestMove;
+    sp->alpha.store(alpha, std::memory_order_relaxed);
+    sp->best.store(best, std::memory_order_relaxed);
+    sp->moveCount = moveCount;
+    sp->cutoff.store(false, std::memory_order_relaxed);
+    sp->exhausted = false;
+    for (auto& flag : sp->workerFlags) flag.store(false, std::memory_order_relaxed);
+    sp->workerFlags[t.index].store(true, std::memory_order_relaxed);
+    sp->workerCount.store(1, std::memory_order_relaxed);
+    copyStackEntries(ss, &sp->stacks[t.index][sp->stackIndex]);
+    t.currentSplitPoint = sp;
+    t.state.store(ThreadOrdered, std::memory_order_relaxed);
+    const int count = threadCount.load(std::memory_order_relaxed);
+    for (int j = 0; j < count && sp->workerCount.load(std::memory_order_relaxed) < MaxSplitWorkers; ++j) {
+      if (!threadAvailable(j, t.index)) continue;
+      book(t, ss, *sp, searchThreads[j]);
+      booked[bookedCount++] = &searchThreads[j];
+    }
+  }
+  for (int i = 0; i < bookedCount; ++i) booked[i]->state.store(ThreadOrdered, std::memory_order_release);
+
+  idleLoop(t, sp);
+
+  std::lock_guard<std::mutex> guard(splitLock);
+  {
+    std::lock_guard<std::mutex> results(sp->lock);
+    best = sp->best.load(std::memory_order_relaxed);
+    bestMove = sp->bestMove;
+    moveCount = sp->moveCount;
+  }
+  t.splitPointCount.store(own, std::memory_order_relaxed);
+  t.currentSplitPoint = sp->parent;
+  return true;
+}
+
+bool takeSplitMove(SearchThread& t, SplitPoint& sp, Move& move, int& moveNumber, int& stage) {
+  std::lock_guard<std::mutex> guard(sp.lock);
+  if (sp.exhausted) return false;
+  move = next(*sp.picker, t.position);
+  if (!move) {
+    sp.exhausted = true;
+    return false;
+  }
+  stage = sp.picker->stage;
+  moveNumber = ++sp.moveCount;
+  return true;
+}
+
+void raiseSplitBest(SplitPoint& sp, int value) {
+  std::lock_guard<std::mutex> guard(sp.lock);
+  if (value > sp.best.load(std::memory_order_relaxed)) sp.best.store(value, std::memory_order_relaxed);
+}
+
+void leaveSplitPoint(SearchThread& t, SplitPoint& sp) {
+  std::lock_guard<std::mutex> guard(sp.lock);
+  sp.workerFlags[t.index].store(false, std::memory_order_relaxed);
+  sp.workerCount.fetch_sub(1, std::memory_order_release);
+}
+
+void createThreads() {
+  quitThreads.store(false);
+  for (int i = 0; i < MaxThreads; ++i) {
+    SearchThread& t = searchThreads[i];
+    t.index = i;
+    t.currentSplitPoint = nullptr;
+    t.splitPointCount.store(0);
+    if (!t.event) t.event = platform::createEvent();
+  }
+  searchThreads[0].state.store(ThreadSearching);
+  for (int i = 1; i < MaxThreads; ++i) {
+    searchThreads[i].state.store(ThreadAvailable);
+    threadHandles[i] = platform::startThread(threadMain, &searchThreads[i]);
+    while (searchThreads[i].state.load(std::memory_order_acquire) != ThreadAsleep) platform::yieldThread();
+  }
+}
+
+// The stop flags stay as the caller left them: a stop raised before the
+// search began must still end it.
+void wakeThreads() {
+  searchActive.store(true);
+  for (int i = 1; i < MaxThreads; ++i)
+    if (searchThreads[i].event) platform::signalEvent(searchThreads[i].event);
+}
+
+void sendThreadsToSleep() { searchActive.store(false); }
+
+void shutdownThreads() {
+  if (!threadHandles[1]) return;
+  quitThreads.store(true);
+  for (int i = 1; i < MaxThreads; ++i) platform::signalEvent(searchThreads[i].event);
+  for (int i = 1; i < MaxThreads; ++i) {
+    platform::joinThread(threadHandles[i]);
+    threadHandles[i] = nullptr;
+  }
+}

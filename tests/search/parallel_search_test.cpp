@@ -1,0 +1,92 @@
+// The parallel search in process: split points with 2 and 4 threads, the
+// results against the single thread's, the threads' own state afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/notation.h"
+#include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
+#include "support/board_fixture.h"
+
+namespace {
+
+struct ParallelSearch : testing::Test {
+  static void SetUpTestSuite() { createThreads(); }
+  static void TearDownTestSuite() {
+    shutdownThreads();
+    setThreadCount(1);
+  }
+  void SetUp() override {
+    clear();
+    clearThreadStops();
+    searchHooks = silentSearchHooks();
+    splitCount.store(0);
+    mostSplitPointsOwned.store(0);
+  }
+  void TearDown() override { clearThreadStops(); }
+
+  static Move search(const Position& root, int threads, int depth) {
+    EXPECT_TRUE(setThreadCount(threads));
+    clear();
+    SearchRequest request;
+    request.root = &root;
+    request.depthLimit = depth;
+    return iterativeDeepening(request);
+  }
+};
+
+std::string fenOf(const Position& p) {
+  char text[256];
+  return writeFen(p, text);
+}
+
+TEST_F(ParallelSearch, ThreadsSplitAndLeaveTheirPositionsWhole) {
+  const char* fens[] = {
+      "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+  };
+  for (int threads : {2, 4}) {
+    for (const char* fen : fens) {
+      TestBoard board(fen);
+      splitCount.store(0);
+      mostSplitPointsOwned.store(0);
+      const Move best = search(board.position, threads, 11);
+      char text[8];
+      EXPECT_NE(parseLegalMove(board.position, moveToCoordinates(best, false, text)), 0u);
+      EXPECT_GT(splitCount.load(), 0) << threads << " threads " << fen;
+      EXPECT_GE(mostSplitPointsOwned.load(), 2) << threads << " threads " << fen;
+      // Thread 0 is back at the root, the helpers idle.
+      EXPECT_EQ(fenOf(searchThreads[0].position), fenOf(board.position));
+      EXPECT_EQ(searchThreads[0].splitPointCount.load(), 0);
+      for (int i = 1; i < threads; ++i) EXPECT_NE(searchThreads[i].state.load(), int(ThreadSearching)) << i;
+    }
+  }
+}
+
+TEST_F(ParallelSearch, OneThreadNeverSplits) {
+  TestBoard board("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  search(board.position, 1, 10);
+  EXPECT_EQ(splitCount.load(), 0);
+}
+
+// Four threads find the same forced mates as one.
+TEST_F(ParallelSearch, FourThreadsFindTheMates) {
+  const struct {
+    const char* fen;
+    const char* move;
+    int plies;
+  } cases[] = {
+      {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "d5f6", 3},
+      {"1k5r/pP3ppp/3p2b1/1BN1n3/1Q2P3/P1B5/KP3P1P/7q w - - 1 1", "c5a6", 5},
+  };
+  for (const auto& c : cases) {
+    TestBoard board(c.fen);
+    char text[8];
+    EXPECT_STREQ(moveToCoordinates(search(board.position, 4, 10), false, text), c.move) << c.fen;
+    EXPECT_EQ(rootMoves.rootBest, MateScore - c.plies) << c.fen;
+  }
+}
+
+}  // namespace
