@@ -159,8 +159,11 @@ void dropImpossibleEnPassant(Position& position) {
   if (ep == NoSquare) return;
   bool white = position.sideToMove == White;
   Square pushed = white ? ep - 8 : ep + 8;
+  // As a double push records it: only with a pawn beside the one that
+  // advanced, so that the key equals that of the same position reached by moves.
   if (ep < 0 || ep > 63 || rankOf(ep) != (white ? 5 : 2) || position.board[ep] != NoPiece ||
-      position.board[pushed] != (white ? BlackPawn : WhitePawn))
+      position.board[pushed] != (white ? BlackPawn : WhitePawn) ||
+      !(epAdjacent[pushed] & position.pieces[white ? WhitePawn : BlackPawn]))
     ep = NoSquare;
 }
 

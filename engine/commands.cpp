@@ -8,6 +8,7 @@
 #include "board/game.h"
 #include "board/notation.h"
 #include "engine/board_display.h"
+#include "engine/book_commands.h"
 #include "engine/control.h"
 #include "engine/handlers.h"
 #include "platform/platform.h"
@@ -75,6 +76,7 @@ const CommandEntry commandTable[] = {
     {"see", handleSee},
     {"flip", handleFlip},
     {"setboard", handleSetBoard},
+    {"book", handleBook},
     {"?", handleStop},
     {"", nullptr},
 };

@@ -9,6 +9,7 @@
 #include "board/game.h"
 #include "board/keys.h"
 #include "board/position.h"
+#include "engine/book_commands.h"
 #include "engine/commands.h"
 #include "engine/control.h"
 #include "engine/report.h"
@@ -100,6 +101,7 @@ void runCommandLoop() {
   std::printf("Eval cache: %9d entries of %2d bytes = %4d KB total\n", 32768, 8, 256);
   std::printf("Pawn hash : %9d entries of %2d bytes = %4d MB total\n", 65536, 24, 1);
   std::printf("\n%d cpu(s) detected\n\n", threadCount.load());
+  openDefaultBook();
   std::printf("\n");
   if (lineBuffer[0]) executeLine();
   while (!quitRequested) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "board/game.h"
-#include "book/book.h"
+#include "engine/book_commands.h"
 #include "engine/commands.h"
 #include "engine/control.h"
 #include "engine/settings.h"
@@ -56,8 +56,8 @@ void allocateTime() {
 
 Move startOfSearch() {
   ++searchesSinceReset;
-  if (searchesSinceReset < 6 && settings.ownBook && bookIsOpen()) {
-    if (Move move = bookMove(game.position)) {
+  if (searchesSinceReset < 6 && settings.ownBook) {
+    if (Move move = bookMoveBeforeSearch(game.position)) {
       searchesSinceReset = 0;
       searchContext.ponderMove = 0;
       return move;

@@ -5,7 +5,7 @@
 
 #include "board/game.h"
 #include "board/notation.h"
-#include "book/book.h"
+#include "engine/book_commands.h"
 #include "engine/commands.h"
 #include "engine/control.h"
 #include "engine/handlers.h"
@@ -149,6 +149,10 @@ void handleSetOption(TokenCursor& cursor) {
     clear();
     return;
   }
+  if (equalsIgnoringCase(name, "Book File") && hasValue && cursor.atEnd()) {
+    setBookFile("");  // an empty value closes the book
+    return;
+  }
   if (!hasValue || cursor.atEnd()) return;
   char value[1024] = "";
   while (!cursor.atEnd()) {
@@ -161,7 +165,7 @@ void handleSetOption(TokenCursor& cursor) {
   if (equalsIgnoringCase(name, "Hash")) {
     resize(number);
   } else if (equalsIgnoringCase(name, "OwnBook")) {
-    settings.ownBook = equalsIgnoringCase(value, "true");
+    setOwnBook(equalsIgnoringCase(value, "true"));
   } else if (equalsIgnoringCase(name, "Book File")) {
     setBookFile(value);
   } else if (equalsIgnoringCase(name, "MultiPV")) {

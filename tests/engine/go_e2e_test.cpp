@@ -179,8 +179,11 @@ TEST(Go, TinyClocksAnswerAtOnce) {
   }
 }
 
+// Exact with one thread; helpers add what they search between the main
+// thread's checks.
 TEST(Go, NodeLimitIsExact) {
-  auto lines = runScript({"position startpos", "go nodes 1000", "wait", "go nodes 20000", "wait"});
+  auto lines = runScript({"setoption name Threads value 1", "position startpos", "go nodes 1000", "wait",
+                          "go nodes 20000", "wait"});
   EXPECT_TRUE(containsLine(lines, "time: "));
   std::vector<unsigned long long> counts;
   for (const auto& line : lines) {
