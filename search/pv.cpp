@@ -172,7 +172,7 @@ void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
       else score = searchLaterMove(t, ss, d, alphaNow, beta, i, stage == Quiets, ext);
     }
     unmakeMove(pos, move);
-    if (stopped(t)) break;
+    if (stopped(t) || sp.cutoff.load(std::memory_order_relaxed)) break;
     if (decay && quiet && score <= alphaNow()) historyBad(move, depth);
     if (score > sp.best.load(std::memory_order_relaxed)) {
       bool raisedAlpha;

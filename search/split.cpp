@@ -26,13 +26,16 @@ platform::ThreadHandle* threadHandles[MaxThreads];
 // yields, so that more threads than processors do not starve the searching
 // ones.
 constexpr int SpinsBeforeYield = 256;
-constexpr int SpinsBetweenTimeChecks = 1024;
 
 inline void pause() { __builtin_ia32_pause(); }
 
 void waitABit(int& spins) {
-  if (++spins < SpinsBeforeYield) pause();
-  else platform::yieldThread();
+  if (spins < SpinsBeforeYield) {
+    ++spins;
+    pause();
+  } else {
+    platform::yieldThread();
+  }
 }
 
 // The four entries from two plies above the node to one below it; the
@@ -48,20 +51,41 @@ void runWorker(SearchThread& t, SplitPoint& sp) {
   else workAtAllSplit(t, sp);
 }
 
-// Sleeps while no search runs or the thread is not counted in.
+bool isWanted(const SearchThread& t) {
+  return quitThreads.load() || (searchActive.load() && t.index < threadCount.load());
+}
+
+// Sleeps while no search runs or the thread is not counted in. Going to
+// sleep happens under the split lock, so that no booking slips in between
+// the test and the sleep: a thread booked meanwhile serves its booking.
 void sleepWhileIdle(SearchThread& t) {
-  while (!quitThreads.load() && (!searchActive.load() || t.index >= threadCount.load())) {
-    t.state.store(ThreadAsleep, std::memory_order_release);
+  while (!isWanted(t)) {
+    {
+      std::lock_guard<std::mutex> guard(splitLock);
+      if (isWanted(t) || t.state.load(std::memory_order_relaxed) != ThreadAvailable) return;
+      t.state.store(ThreadAsleep, std::memory_order_release);
+    }
     platform::waitEvent(t.event);
+    // Nobody books a sleeping thread, so nothing is overwritten here.
     t.state.store(ThreadAvailable, std::memory_order_release);
   }
 }
 
-// Thread 0 waiting for its helpers keeps the time checks going: nobody else
-// would stop the search on time.
-void checkTimeWhileWaiting(SearchThread& t, int& spins) {
-  if (t.index != 0 || spins % SpinsBetweenTimeChecks != 0) return;
+// Thread 0 waiting for its helpers keeps the time checks going, about once a
+// millisecond: nobody else would stop the search on time.
+void checkTimeWhileWaiting(SearchThread& t, int64_t& lastCheck) {
+  if (t.index != 0) return;
+  const int64_t now = platform::wallClockMs();
+  if (now == lastCheck) return;
+  lastCheck = now;
   if (searchHooks.checkTime()) raiseThreadStops();
+}
+
+// After a share of work: the thread stops only if the whole search does. A
+// stop raised while this runs is kept, whichever store comes last.
+void resetStopAfterWork(SearchThread& t) {
+  t.stop.store(false);
+  if (searchStopRaised.load()) t.stop.store(true);
 }
 
 // The loop of a thread between bookings. `waitingFor` is the split point an
@@ -72,6 +96,7 @@ void checkTimeWhileWaiting(SearchThread& t, int& spins) {
 void idleLoop(SearchThread& t, SplitPoint* waitingFor) {
   if (waitingFor) std::memcpy(static_cast<void*>(&waitingFor->ownerSaved), &t.position, sizeof t.position);
   int spins = 0;
+  int64_t lastCheck = 0;
   for (;;) {
     if (waitingFor && waitingFor->workerCount.load(std::memory_order_acquire) == 0) break;
     if (!waitingFor) {
@@ -83,13 +108,13 @@ void idleLoop(SearchThread& t, SplitPoint* waitingFor) {
     }
     if (t.state.load(std::memory_order_acquire) != ThreadOrdered) {
       waitABit(spins);
-      checkTimeWhileWaiting(t, spins);
+      checkTimeWhileWaiting(t, lastCheck);
       continue;
     }
     spins = 0;
     t.state.store(ThreadSearching, std::memory_order_relaxed);
     runWorker(t, *t.currentSplitPoint);
-    t.stop.store(searchStopRaised.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    resetStopAfterWork(t);
     t.state.store(ThreadAvailable, std::memory_order_release);
   }
   t.state.store(ThreadSearching, std::memory_order_relaxed);
@@ -139,7 +164,9 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
   int bookedCount = 0;
   {
     std::lock_guard<std::mutex> guard(splitLock);
-    if (own >= SplitPointsPerThread || !anyThreadAvailable(t.index)) return false;
+    if (own >= SplitPointsPerThread || stopped(t) || isCutOffAbove(t.currentSplitPoint) ||
+        !anyThreadAvailable(t.index))
+      return false;
     splitCount.fetch_add(1, std::memory_order_relaxed);
     if (own + 1 > mostSplitPointsOwned.load(std::memory_order_relaxed))
       mostSplitPointsOwned.store(own + 1, std::memory_order_relaxed);
@@ -178,7 +205,11 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
   for (int i = 0; i < bookedCount; ++i) booked[i]->state.store(ThreadOrdered, std::memory_order_release);
 
   idleLoop(t, sp);
+  // Waiting forgot a cutoff above this split point: the node must still
+  // unwind, not finish on part of its moves.
+  if (isCutOffAbove(sp->parent)) t.stop.store(true);
 
+  // The split point's lock as well: the last helper may still be leaving.
   std::lock_guard<std::mutex> guard(splitLock);
   {
     std::lock_guard<std::mutex> results(sp->lock);
@@ -193,7 +224,7 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
 
 bool takeSplitMove(SearchThread& t, SplitPoint& sp, Move& move, int& moveNumber, int& stage) {
   std::lock_guard<std::mutex> guard(sp.lock);
-  if (sp.exhausted) return false;
+  if (sp.exhausted || sp.cutoff.load(std::memory_order_relaxed) || stopped(t)) return false;
   move = next(*sp.picker, t.position);
   if (!move) {
     sp.exhausted = true;

@@ -45,8 +45,10 @@ void freeThreadTables() {
 }
 
 void raiseThreadStops() {
-  searchStopRaised.store(true, std::memory_order_relaxed);
-  for (auto& thread : searchThreads) thread.stop.store(true, std::memory_order_relaxed);
+  // Sequentially consistent: a helper resetting its own flag after its work
+  // either sees this or is overwritten by it.
+  searchStopRaised.store(true);
+  for (auto& thread : searchThreads) thread.stop.store(true);
 }
 
 void clearThreadStops() {

@@ -366,6 +366,7 @@ void workAtSplit(SearchThread& t, SplitPoint& sp) {
         }
       }
     }
+    if (stopped(t) || sp.cutoff.load(std::memory_order_relaxed)) break;
     if (decay && quiet) historyBad(move, depth);
   }
   leaveSplitPoint(t, sp);

@@ -65,6 +65,23 @@ TEST_F(ParallelSearch, ThreadsSplitAndLeaveTheirPositionsWhole) {
   EXPECT_GE(mostSplitPointsOwned.load(), 2);
 }
 
+// Many short searches in a row with more threads than processors: helpers
+// that go to sleep at the end of one search and are booked in the next
+// must never lose a booking (a lost one hangs the search).
+TEST_F(ParallelSearch, BackToBackSearchesWithSixteenThreadsAllReturn) {
+  TestBoard board("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+  ASSERT_TRUE(setThreadCount(16));
+  setMinSplitDepth(4);
+  for (int i = 0; i < 40; ++i) {
+    SearchRequest request;
+    request.root = &board.position;
+    request.depthLimit = 4 + i % 4;
+    EXPECT_NE(iterativeDeepening(request), 0u) << i;
+  }
+  setMinSplitDepth(6);
+  EXPECT_GT(splitCount.load(), 0);
+}
+
 TEST_F(ParallelSearch, OneThreadNeverSplits) {
   TestBoard board("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
   search(board.position, 1, 10);
