@@ -127,6 +127,7 @@ int64_t wallClockMs() {
 }
 
 void sleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void sleepMicroseconds(int microseconds) { std::this_thread::sleep_for(std::chrono::microseconds(microseconds)); }
 void yieldThread() { std::this_thread::yield(); }
 
 }  // namespace platform

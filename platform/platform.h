@@ -58,6 +58,7 @@ void setAllocationLimitForTesting(size_t bytes);
 // ---- time ------------------------------------------------------------------------
 int64_t wallClockMs();
 void sleepMs(int milliseconds);
+void sleepMicroseconds(int microseconds);
 void yieldThread();
 
 }  // namespace platform

@@ -23,19 +23,19 @@ std::atomic<bool> quitThreads{false};
 platform::ThreadHandle* threadHandles[MaxThreads];
 
 // Busy waiting answers a booking at once; past a short while the thread
-// yields, so that more threads than processors do not starve the searching
-// ones.
+// yields, and after a longer one it naps briefly, so that more threads than
+// processors do not starve the searching ones.
 constexpr int SpinsBeforeYield = 256;
+constexpr int SpinsBeforeNap = SpinsBeforeYield + 1024;
+constexpr int NapMicroseconds = 50;
 
 inline void pause() { __builtin_ia32_pause(); }
 
 void waitABit(int& spins) {
-  if (spins < SpinsBeforeYield) {
-    ++spins;
-    pause();
-  } else {
-    platform::yieldThread();
-  }
+  if (spins < SpinsBeforeNap) ++spins;
+  if (spins < SpinsBeforeYield) pause();
+  else if (spins < SpinsBeforeNap) platform::yieldThread();
+  else platform::sleepMicroseconds(NapMicroseconds);
 }
 
 // The four entries from two plies above the node to one below it; the
