@@ -56,6 +56,10 @@ bool BookReader::openFile(const char* name) {
   }
   const off_t size = ftello(file);
   entryCount = size > 0 ? uint64_t(size) / EntryBytes : 0;
+  if (fseeko(file, 0, SEEK_SET) != 0) {
+    close();
+    return false;
+  }
   bookOpen = true;
   return true;
 }
@@ -129,6 +133,22 @@ Move chooseBookMove(BookReader& reader, const Position& position, uint32_t rando
   return list[count - 1].move;
 }
 
+namespace {
+
+// Makes `reader` the book when the file opens and holds a move for the start
+// position; otherwise destroys it.
+bool tryBookReader(BookReader* reader, const char* path, const Position& startPosition) {
+  openBook = reader;
+  if (reader->openFile(path) && chooseBookMove(*reader, startPosition, 0)) {
+    std::printf("%llu entries [%s]\n", (unsigned long long)reader->entryCount, reader->formatName());
+    return true;
+  }
+  closeBook();
+  return false;
+}
+
+}  // namespace
+
 void closeBook() {
   delete openBook;
   openBook = nullptr;
@@ -152,19 +172,9 @@ bool loadBook(const char* name, const Position& startPosition, const char* direc
     std::fclose(prefixed);
   }
   std::printf("Opening book: \"%s\" - ", name);
-  BookReader* readers[2] = {new NativeBookReader, new PolyglotBookReader};
-  for (int i = 0; i < 2; ++i) {
-    BookReader* reader = readers[i];
-    readers[i] = nullptr;
-    openBook = reader;
-    if (reader->openFile(path) && chooseBookMove(*reader, startPosition, 0)) {
-      std::printf("%llu entries [%s]\n", (unsigned long long)reader->entryCount, reader->formatName());
-      delete readers[1 - i];
-      return true;
-    }
-    delete reader;
-    openBook = nullptr;
-  }
+  if (tryBookReader(new NativeBookReader, path, startPosition) ||
+      tryBookReader(new PolyglotBookReader, path, startPosition))
+    return true;
   // A native book without a move for the start position (a book of black's
   // moves only) fails both tests: its name tells what it is.
   const size_t length = std::strlen(name);

@@ -8,6 +8,7 @@
 #include "board/game.h"
 #include "board/notation.h"
 #include "engine/board_display.h"
+#include "engine/book_building.h"
 #include "engine/book_commands.h"
 #include "engine/control.h"
 #include "engine/handlers.h"
@@ -77,6 +78,8 @@ const CommandEntry commandTable[] = {
     {"flip", handleFlip},
     {"setboard", handleSetBoard},
     {"book", handleBook},
+    {"makebook", handleMakeBook},
+    {"mergebook", handleMergeBook},
     {"?", handleStop},
     {"", nullptr},
 };
