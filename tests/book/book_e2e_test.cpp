@@ -86,3 +86,97 @@ TEST(BookE2e, MakeBookAndMergeBook) {
   EXPECT_EQ(first.size(), 139120u) << "the refused merge left its input whole";
   EXPECT_EQ(first, second) << "a book merged with itself is unchanged";
 }
+
+namespace {
+
+// The "Book moves:" blocks of a transcript, one string per block.
+std::vector<std::string> listings(const std::vector<std::string>& lines) {
+  std::vector<std::string> blocks;
+  for (const auto& line : lines) {
+    if (line == "Book moves:") blocks.emplace_back();
+    else if (!blocks.empty() && startsWith(line, "   ")) {
+      if (!blocks.back().empty()) blocks.back() += '|';
+      blocks.back().append(line, line.find_first_not_of(' '));
+    }
+  }
+  return blocks;
+}
+
+}  // namespace
+
+// The filtered books against Debian's polyglot make-book on the same games
+// (its -min-game and -only-black, games per move counted from a copy of the
+// PGN with every result a draw): the totals and the listings agree.
+TEST(BookE2e, FilteredBooksAgreeWithAnIndependentCount) {
+  const std::string pgn = std::string(MORVANE_TEST_DATA) + "/games.pgn";
+  const std::string dir = testing::TempDir();
+  const std::string filtered = dir + "filtered.mbk", black = dir + "blackuniform.mbk";
+  const std::vector<std::string> positions = {
+      "position startpos", "position startpos moves e2e4", "position startpos moves e2e4 c7c5",
+      "position startpos moves d2d4 g8f6 c2c4", "position startpos moves e2e4 c7c5 g1f3 d7d6",
+      "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5"};
+  std::vector<std::string> script = {"makebook " + pgn + " " + filtered + " maxply 12 mingames 3 minscore 50",
+                                     "makebook " + pgn + " " + black + " blackonly uniform",
+                                     "setoption name Book File value " + filtered};
+  for (const auto& p : positions) script.insert(script.end(), {p, "book"});
+  script.push_back("setoption name Book File value " + black);
+  for (const auto& p : positions) script.insert(script.end(), {p, "book"});
+  const auto lines = runScript(script);
+  EXPECT_TRUE(containsLine(lines, "->" + filtered + " [258 positions, 320 entries, 5120 bytes total]"));
+  EXPECT_TRUE(containsLine(lines, "->" + black + " [4081 positions, 4435 entries, 70960 bytes total]"));
+  EXPECT_TRUE(containsLine(lines, "Opening book: \"" + black + "\" - 4435 entries [native]")) << "a book without a white move opens by its name";
+  const std::vector<std::string> expected = {
+      // maxply 12 mingames 3 minscore 50: d4 (48%) and c5 (47%) fall out.
+      "321 e4|110 Nf3|103 c4|17 g3|5 f4", "41 e6|14 d6|9 Nf6|6 g6", "113 Nf3|10 c3", "27 g6|4 e5", "25 d4|7 Bb5+",
+      "14 a6",
+      // blackonly uniform: white to move has nothing; each black move weighs 1.
+      "", "1 e5|1 d5|1 c5|1 Nf6|1 g6|1 e6|1 d6|1 c6", "", "1 e5|1 Nc6|1 g6|1 e6|1 d6|1 c6", "",
+      "1 Bc5|1 Nge7|1 Nf6|1 Nd4|1 d6|1 a6"};
+  auto blocks = listings(lines);
+  // An empty position lists no block at all: put the blanks back in order.
+  std::vector<std::string> got;
+  size_t next = 0;
+  for (const auto& want : expected) got.push_back(want.empty() ? "" : (next < blocks.size() ? blocks[next++] : "?"));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(blocks.size(), 9u);
+}
+
+// A book made here plays like any other: "go" answers from it without a
+// search, and once the game leaves it the engine searches.
+TEST(BookE2e, NativeBookAnswersGoThenSearchesOutOfBook) {
+  const std::string book = testing::TempDir() + "play.mbk";
+  auto lines = runScript({"uci", "makebook " + std::string(MORVANE_TEST_DATA) + "/games.pgn " + book,
+                          "setoption name Book File value " + book, "position startpos", "go wtime 60000 btime 60000",
+                          "wait", "position startpos moves a2a3 h7h6", "go depth 4", "wait"});
+  EXPECT_TRUE(containsLine(lines, "Opening book: \"" + book + "\" - 8695 entries [native]"));
+  const std::vector<std::string> firstMoves = {"e2e4", "d2d4", "g1f3", "c2c4", "g2g3", "f2f4", "b2b3", "b2b4", "c2c3"};
+  std::vector<std::string> answers;
+  for (const auto& line : lines)
+    if (startsWith(line, "bestmove ")) answers.push_back(line.substr(9, line.find(' ', 9) - 9));
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_NE(std::find(firstMoves.begin(), firstMoves.end(), answers[0]), firstMoves.end()) << answers[0];
+  EXPECT_EQ(countLines(lines, "info multipv 1 depth 2 "), 1) << "only the position out of book was searched";
+  EXPECT_TRUE(containsLine(lines, "info multipv 1 depth 4 "));
+}
+
+// Keys out of order would make every lookup in the merged book miss: the
+// merge stops and leaves no output behind.
+TEST(BookE2e, MergeBookRefusesAnUnsortedInput) {
+  const std::string dir = testing::TempDir();
+  const std::string sorted = dir + "sorted.mbk", unsorted = dir + "unsorted.mbk", output = dir + "out.mbk";
+  auto write = [](const std::string& path, std::vector<uint64_t> keys) {
+    std::ofstream out(path, std::ios::binary);
+    for (uint64_t key : keys) {
+      char entry[16] = {};
+      for (int i = 0; i < 8; ++i) entry[i] = char(key >> (8 * i));
+      entry[12] = 1;
+      out.write(entry, sizeof entry);
+    }
+  };
+  write(sorted, {1, 2, 3});
+  write(unsorted, {5, 9, 7});
+  std::remove(output.c_str());
+  auto lines = runScript({"mergebook " + sorted + " " + unsorted + " " + output});
+  EXPECT_TRUE(containsLine(lines, "\"" + unsorted + "\" is not sorted by key: nothing written"));
+  EXPECT_FALSE(std::ifstream(output).good());
+}
