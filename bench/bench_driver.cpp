@@ -1,6 +1,6 @@
 // Bench: searches a fixed set of positions to a fixed depth through the
-// engine's own console, one thread and a fixed hash size, a new game before
-// each. The total node count is the search's signature: any change to search
+// engine's own console, one thread, a fixed hash size and no tablebases, a
+// new game before each. The total node count is the search's signature: any change to search
 // or evaluation decisions changes it, and nothing else may.
 //
 // Usage: morvane-bench [engine binary] [depth] [positions file]
@@ -54,7 +54,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   FILE* commands = fdopen(fd, "w");
-  std::fprintf(commands, "setoption name Threads value 1\nsetoption name Hash value 16\n");
+  // Tablebases off: the signature must not depend on whether the library is installed.
+  std::fprintf(commands,
+               "setoption name Threads value 1\nsetoption name Hash value 16\n"
+               "setoption name Tablebase Usage value Disable\n");
   for (const auto& fen : fens)
     std::fprintf(commands, "ucinewgame\nposition fen %s\ngo depth %d\nwait\n", fen.c_str(), depth);
   std::fprintf(commands, "quit\n");

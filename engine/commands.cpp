@@ -12,6 +12,7 @@
 #include "engine/book_commands.h"
 #include "engine/control.h"
 #include "engine/handlers.h"
+#include "engine/tablebase_commands.h"
 #include "platform/platform.h"
 
 char lineBuffer[4096];
@@ -77,6 +78,7 @@ const CommandEntry commandTable[] = {
     {"see", handleSee},
     {"flip", handleFlip},
     {"setboard", handleSetBoard},
+    {"probe", handleProbe},
     {"book", handleBook},
     {"makebook", handleMakeBook},
     {"mergebook", handleMergeBook},

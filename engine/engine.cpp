@@ -63,6 +63,7 @@ void think() {
   }
   searchContext.totalNodes = searchContext.totalTbHits = 0;
   searchContext.maxSelDepth = 0;
+  resetTablebaseStatistics();
   splitCount.store(0);
   mostSplitPointsOwned.store(0);
   SearchRequest request;
@@ -72,6 +73,7 @@ void think() {
   request.depthLimit = workingLimits.depthLimit;
   request.multiPv = settings.multiPv;
   request.tablebaseMen = tablebaseMenInSearch(settings.tbUsage);
+  request.tablebaseRootMen = tablebaseMenAtRoot(settings.tbUsage);
   request.chess960 = settings.chess960;
   iterativeDeepening(request);
   stopRequested.store(false);

@@ -15,6 +15,7 @@
 #include "engine/report.h"
 #include "engine/handlers.h"
 #include "engine/random.h"
+#include "engine/tablebase_commands.h"
 #include "eval/bitbases.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
@@ -90,6 +91,7 @@ void startUp(int argumentCount, char** arguments) {
   std::printf("by %s\n\n", AuthorName);
   fillProgramDirectory(argumentCount > 0 ? arguments[0] : "");
   initTables();
+  setupTablebases(tablebaseSettings());
   seedRandom(mainRandom, uint32_t(currentTimeMs()));
   joinArguments(argumentCount, arguments);
 }
@@ -114,4 +116,5 @@ void shutDown() {
   shutdownEngine();
   releaseTable();
   freeThreadTables();
+  unloadTablebases();
 }

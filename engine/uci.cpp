@@ -15,6 +15,7 @@
 #include "eval/evaluate.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "engine/tablebase_commands.h"
 #include "tablebase/tablebase.h"
 
 namespace {
@@ -62,7 +63,7 @@ void handleUci(TokenCursor&) {
   printSpin("Threads", defaultThreadCount(), 1, 16);
   printSpin("Minimum Split Depth", 6, 4, 10);
   if (tablebasesLoaded) {
-    std::printf("option name GaviotaTbPath type string default \\gtb\n");
+    std::printf("option name GaviotaTbPath type string default %s\n", MORVANE_DEFAULT_TABLEBASE_PATH);
     printSpin("GaviotaTbCache", 32, 4, 256);
     std::printf("option name GaviotaTbCompression type combo default cp4 var %s\n",
                 "uncompressed var cp1 var cp2 var cp3 var cp4");
@@ -203,7 +204,8 @@ void handleSetOption(TokenCursor& cursor) {
 
 void applyPendingTablebaseSettings() {
   if (settings.tbSettingsChanged && tablebasesLoaded) {
-    reinitialiseTablebases();
+    shutdownTablebases();
+    initialiseTablebases(tablebaseSettings());
     settings.tbSettingsChanged = false;
   }
 }

@@ -2,8 +2,10 @@
 #include "platform/platform.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -96,8 +98,21 @@ void consoleHighlight(bool on) {
   if (terminal) std::fputs(on ? "\033[1m" : "\033[0m", stdout);
 }
 
-void* loadLibrary(const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL); }
+void* loadLibrary(const char* name, int* errorNumber) {
+  // dlopen reports its reasons as text; errno is what the system left, often 0.
+  errno = 0;
+  void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (errorNumber) *errorNumber = library ? 0 : errno;
+  return library;
+}
 void* librarySymbol(void* library, const char* name) { return dlsym(library, name); }
+void libraryFileName(void* library, char* buffer, size_t capacity) {
+  if (!capacity) return;
+  buffer[0] = 0;
+  link_map* map = nullptr;
+  if (library && dlinfo(library, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+    std::snprintf(buffer, capacity, "%s", map->l_name);
+}
 void freeLibrary(void* library) {
   if (library) dlclose(library);
 }

@@ -43,8 +43,12 @@ void programPath(const char* fallback, char* buffer, size_t capacity);
 void consoleHighlight(bool on);
 
 // ---- dynamic libraries ---------------------------------------------------------
-void* loadLibrary(const char* name);
+// Null when the library cannot be loaded; `errorNumber` (if given) then gets
+// the system's error number, which may well be 0.
+void* loadLibrary(const char* name, int* errorNumber = nullptr);
 void* librarySymbol(void* library, const char* name);
+// The full file name the system loaded the library from ("" when unknown).
+void libraryFileName(void* library, char* buffer, size_t capacity);
 void freeLibrary(void* library);
 const char* libraryError();
 

@@ -17,6 +17,9 @@ command -v g++ >/dev/null || need+=(g++)
 command -v clang++ >/dev/null || need+=(clang)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+# The tablebase library and its 3-man files: the tablebase tests probe them for real.
+[ -n "$(ls /usr/lib/libgaviotatb.so.1 /usr/lib/*/libgaviotatb.so.1 2>/dev/null)" ] || need+=(libgaviotatb1)
+[ -d /usr/share/gaviotatb/gtb4 ] || need+=(gaviotatb)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
   $SUDO apt-get update -qq

@@ -8,6 +8,8 @@
 #include "board/legality.h"
 #include "board/see.h"
 #include "search/threads.h"
+#include "search/tt.h"
+#include "tablebase/tablebase.h"
 
 namespace {
 
@@ -94,4 +96,34 @@ bool isThreatDefence(const Position& p, Move move, Move threat) {
   return (between[moveFrom(threat)][moveTo(threat)] & squareBit[moveTo(move)]) && seeGood(p, move);
 }
 
-bool probeTablebaseInSearch(SearchThread&, int, int, int&) { return false; }
+bool probeTablebaseInSearch(SearchThread& t, int alpha, int beta, int& value) {
+  const Position& pos = t.position;
+  int result;
+  if (!probeWdl(pos, result)) return false;
+  t.tbHits.store(t.tbHits.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  const uint64_t key = pos.state->key;
+  const int ply = pos.ply;
+  if (result == TbDraw) {
+    value = 0;
+    storeExact(key, TablebaseDepth, 0, ply, 0);
+    return true;
+  }
+  // A bound does when the window lies far from mate scores; the exact
+  // distance costs a second probe.
+  const bool wins = (result == TbWhiteMates) == (pos.sideToMove == White);
+  if (wins && beta < DecidedScore) {
+    value = MateBound;
+    storeLower(key, TablebaseDepth, MateBound, ply, 0);
+    return true;
+  }
+  if (!wins && alpha >= -DecidedScore) {
+    value = -MateBound;
+    storeUpper(key, TablebaseDepth, -MateBound, ply);
+    return true;
+  }
+  int distanceResult, plies;
+  if (!probeDtm(pos, distanceResult, plies) || distanceResult != result) return false;
+  value = wins ? MateScore - ply - plies : ply + plies - MateScore;
+  storeExact(key, TablebaseDepth, value, ply, 0);
+  return true;
+}

@@ -18,6 +18,7 @@ struct SearchRequest {
   int depthLimit = 0;    // iterations at most; 0: until a hook ends the search
   int multiPv = 1;       // principal variations searched with an open window and reported
   int tablebaseMen = 0;  // tablebase probes inside the tree up to this many men; 0: none
+  int tablebaseRootMen = 0;  // root moves scored by the tablebases up to this many men; 0: none
   bool chess960 = false;  // the game is Chess960 (the evaluation knows corner bishops)
 };
 

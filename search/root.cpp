@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/bitops.h"
 #include "board/legality.h"
 #include "board/movegen.h"
 #include "platform/platform.h"
 #include "search/extensions.h"
 #include "search/node.h"
 #include "search/tt.h"
+#include "tablebase/tablebase.h"
 
 RootMoveList rootMoves;
 SearchContext searchContext;
@@ -275,7 +277,8 @@ void extractPv(SearchThread& t, Move* pv, Move first, bool allowTablebase) {
     }
     keys[length - 1] = key;
     Move move = pvLookup(key);
-    (void)allowTablebase;  // tablebase moves extend the line once tablebases are wired in
+    // Past the stored line, the tablebases know how the ending goes on.
+    if (!move && allowTablebase && popCount(occupied(pos)) <= 5) move = bestTablebaseMove(pos, t.records[pos.ply + 1]);
     if (!move || !isPseudoLegal(pos, move) ||
         !(pos.state->checkers ? isLegalInCheck(pos, move) : isLegalNotInCheck(pos, move)))
       break;
@@ -374,8 +377,9 @@ void takeRoot(SearchThread& t, const SearchRequest& request) {
 }
 
 // The root moves ordered by a static look one ply on, before the first
-// iteration; the first of them is best until searched.
-void prescoreRootMoves(SearchThread& t) {
+// iteration; the first of them is best until searched. Moves into endings
+// the tablebases cover take their tablebase value and are never searched.
+void prescoreRootMoves(SearchThread& t, int tablebaseMen) {
   SearchContext& ctx = searchContext;
   RootMoveList& list = rootMoves;
   ctx.bestMove = list.moves[0].move;
@@ -384,10 +388,37 @@ void prescoreRootMoves(SearchThread& t) {
   for (int i = 0; i < list.count; ++i) {
     RootMove& rm = list.moves[i];
     PlyState& child = makeAndEvaluate(t, rm.move, -Infinity, Infinity);
-    rm.score = -child.eval;
+    int score;
+    if (tablebaseMen && popCount(occupied(t.position)) <= tablebaseMen && scoreRootMove(t.position, score)) {
+      rm.tbResolved = true;
+      rm.score = score;
+    } else {
+      rm.score = -child.eval;
+    }
     unmakeMove(t.position, rm.move);
   }
   sortRootMoves(list, list.count);
+}
+
+// When the tablebases decide the root (every move resolved, or the best one
+// a win), the engine answers at once with one exact line.
+bool tablebasesDecideRoot(SearchThread& t) {
+  SearchContext& ctx = searchContext;
+  RootMoveList& list = rootMoves;
+  RootMove& best = list.moves[0];
+  if (!best.tbResolved) return false;
+  bool allResolved = true;
+  for (int i = 0; i < list.count; ++i) allResolved &= list.moves[i].tbResolved;
+  if (!allResolved && best.score < MateBound) return false;
+  const int target = searchHooks.targetTime();
+  extractPv(t, best.pv, best.move, best.score >= MateBound && (target == 0 || target > 500));
+  ctx.iterationDepth = 1;
+  ctx.currentPvIndex = 1;
+  updateElapsed();
+  searchHooks.reportCallback(1, best.score, ReportExact, best.pv);
+  ctx.bestMove = best.move;
+  ctx.ponderMove = best.pv[1];
+  return true;
 }
 
 }  // namespace
@@ -427,7 +458,12 @@ Move iterativeDeepening(const SearchRequest& request) {
   // 4. Draw scores, the root's order.
   t.position.drawScore[White] = t.position.drawScore[Black] = 0;
   ctx.rootSide = t.position.sideToMove;
-  prescoreRootMoves(t);
+  prescoreRootMoves(t, request.tablebaseRootMen);
+  if (tablebasesDecideRoot(t)) {
+    sendThreadsToSleep();
+    searchHooks.holdAnswer();
+    return ctx.bestMove;
+  }
 
   // 5. Iterations.
   Window window;

@@ -1,9 +1,118 @@
-// Tablebases, until the library binding lands: never loaded.
+// Loading the tablebase library, and initialising it from the settings.
 #include "tablebase/tablebase.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "tablebase/library.h"
+#include "tablebase/library_state.h"
+
 bool tablebasesLoaded = false;
-int tbMaxPieces = 0;
+int tbMaxPieces = 1;
+TablebaseLibrary tablebaseLibrary;
 
-void reinitialiseTablebases() {}
+namespace {
 
+const char** tbPathList = nullptr;
+
+// Cuts the setting at ';' and adds each folder; runs of ';' add nothing.
+void addFolders(const char* path) {
+  char folder[1024];
+  while (*path) {
+    while (*path == ';') ++path;
+    size_t length = std::strcspn(path, ";");
+    if (length == 0) break;
+    if (length >= sizeof folder) length = sizeof folder - 1;
+    std::memcpy(folder, path, length);
+    folder[length] = 0;
+    tbPathList = tablebaseLibrary.tbpaths_add(tbPathList, folder);
+    path += std::strcspn(path, ";");
+  }
+}
+
+// The most men the installed files answer. Only the library's success flag
+// counts here: the three-man test position is illegal (the rook checks with
+// White to move), which the library answers "forbidden" exactly when it has
+// the file.
+int availablePieces() {
+  static const unsigned whiteSquares[3][4] = {{0, 1, 8, TbNoSquare}, {0, 1, TbNoSquare}, {0, 1, TbNoSquare}};
+  static const unsigned char whitePieces[3][4] = {{6, 4, 1, 0}, {6, 4, 0}, {6, 4, 0}};
+  static const unsigned blackSquares[3][3] = {{7, 6, TbNoSquare}, {7, 6, TbNoSquare}, {7, TbNoSquare}};
+  static const unsigned char blackPieces[3][3] = {{6, 4, 0}, {6, 4, 0}, {6, 0}};
+  for (int test = 0; test < 3; ++test) {
+    unsigned result = 0;
+    if (tablebaseLibrary.tb_probe_WDL_hard(0, TbNoSquare, 0, whiteSquares[test], blackSquares[test],
+                                           whitePieces[test], blackPieces[test], &result))
+      return 5 - test;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void setupTablebases(const TablebaseSettings& settings, const char* libraryName) {
+  int error = 0;
+  void* handle = platform::loadLibrary(libraryName, &error);
+  if (!handle) {
+    std::printf("GTB dll not found (%d)\n\n", error);
+    return;
+  }
+  char fileName[257];
+  platform::libraryFileName(handle, fileName, sizeof fileName);
+  std::printf("GTB DLL\n  %s\n", fileName);
+  if (const char* missing = bindTablebaseLibrary(handle, tablebaseLibrary)) {
+    std::printf("Entry point %s not found!\n\n", missing);
+    platform::freeLibrary(handle);
+    tablebaseLibrary = TablebaseLibrary{};
+    return;
+  }
+  tablebasesLoaded = true;
+  initialiseTablebases(settings);
+}
+
+void initialiseTablebases(const TablebaseSettings& settings) {
+  if (!tablebasesLoaded) return;
+  const TablebaseLibrary& l = tablebaseLibrary;
+  tbPathList = l.tbpaths_init();
+  addFolders(settings.path);
+  l.tb_init(1, settings.compression, tbPathList);
+  l.tbcache_init(size_t(settings.cacheMegabytes) * 1048576, 96);
+  std::printf(l.tb_is_initialized() ? "GTB Init OK\n" : "GTB Init FAILED\n");
+  tbMaxPieces = availablePieces();
+  std::printf("\n");
+}
+
+void shutdownTablebases() {
+  if (!tablebasesLoaded) return;
+  tablebaseLibrary.tbcache_done();
+  tablebaseLibrary.tb_done();
+  tbPathList = tablebaseLibrary.tbpaths_done(tbPathList);
+}
+
+void unloadTablebases() {
+  if (!tablebasesLoaded) return;
+  shutdownTablebases();
+  platform::freeLibrary(tablebaseLibrary.handle);
+  tablebaseLibrary = TablebaseLibrary{};
+  tablebasesLoaded = false;
+  tbMaxPieces = 1;
+}
+
+int tablebaseFolderCount() {
+  int count = 0;
+  if (tablebasesLoaded && tbPathList)
+    while (tbPathList[count]) ++count;
+  return count;
+}
+
+void flushTablebaseCache() {
+  if (tablebasesLoaded) tablebaseLibrary.tbcache_flush();
+}
+
+void resetTablebaseStatistics() {
+  if (tablebasesLoaded) tablebaseLibrary.tbstats_reset();
+}
+
+int tablebaseMenAtRoot(int usage) { return tablebasesLoaded && (usage & 2) ? tbMaxPieces : 0; }
 int tablebaseMenInSearch(int usage) { return tablebasesLoaded && (usage & 1) ? tbMaxPieces : 0; }

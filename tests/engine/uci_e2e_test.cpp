@@ -48,6 +48,11 @@ TEST(Uci, IdentityAndOptionList) {
       "option name MultiPV type spin default 1 min 1 max 100",
       "option name Threads type spin default " + std::to_string(threads) + " min 1 max 16",
       "option name Minimum Split Depth type spin default 6 min 4 max 10",
+      // The test script installs the tablebase library.
+      "option name GaviotaTbPath type string default /usr/share/gaviotatb/gtb4",
+      "option name GaviotaTbCache type spin default 32 min 4 max 256",
+      "option name GaviotaTbCompression type combo default cp4 var uncompressed var cp1 var cp2 var cp3 var cp4",
+      "option name Tablebase Usage type combo default Only At Root var Disable var Only At Root var Everywhere",
       "option name Clear Hash type button",
       "uciok",
   };

@@ -39,7 +39,8 @@ SearchResult search(const std::string& position, int depth, const std::string& l
 // Total of the console answers' node counts over the bench positions.
 unsigned long long benchNodes(const std::string& binary, int depth) {
   std::ifstream in(std::string(MORVANE_TEST_DATA) + "/bench.epd");
-  std::vector<std::string> script = {"setoption name Threads value 1", "setoption name Hash value 16"};
+  std::vector<std::string> script = {"setoption name Threads value 1", "setoption name Hash value 16",
+                                     "setoption name Tablebase Usage value Disable"};
   for (std::string fen; std::getline(in, fen);) {
     if (fen.empty()) continue;
     script.push_back("ucinewgame");
