@@ -11,6 +11,7 @@
 #include "engine/book_building.h"
 #include "engine/book_commands.h"
 #include "engine/control.h"
+#include "engine/epd_commands.h"
 #include "engine/handlers.h"
 #include "engine/tablebase_commands.h"
 #include "platform/platform.h"
@@ -77,6 +78,8 @@ const CommandEntry commandTable[] = {
     {"psq", handlePsq},
     {"see", handleSee},
     {"flip", handleFlip},
+    {"epdtest", handleEpdTest},
+    {"epdperft", handleEpdPerft},
     {"setboard", handleSetBoard},
     {"probe", handleProbe},
     {"book", handleBook},

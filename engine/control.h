@@ -38,6 +38,9 @@ extern std::atomic<bool> stopRequested;
 static_assert(sizeof(std::atomic<bool>) == 1, "stop and pondering flags are single bytes");
 
 void startEngine();
+// One search of `searchLimits` on the calling thread, answer printed: the
+// engine thread's routine, which the EPD runner calls on the main thread.
+void runSearchOnThisThread();
 void signalEngine(int command);
 void stopSearch();
 void waitForIdle(int milliseconds);  // -1: without limit

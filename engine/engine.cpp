@@ -96,6 +96,8 @@ void engineLoop(void*) {
 
 }  // namespace
 
+void runSearchOnThisThread() { think(); }
+
 void raiseStop() {
   stopRequested.store(true);
   raiseThreadStops();

@@ -63,7 +63,10 @@ void reportUci(int depth, int score, int kind, const Move* pv) {
 
 void reportConsole(int depth, int score, int kind, const Move* pv) {
   gatherThreadTotals();
-  if (!pv) return;
+  if (pv) printConsoleLine("", depth, score, kind, pv);
+}
+
+void printConsoleLine(const char* indent, int depth, int score, int kind, const Move* pv) {
   const SearchContext& ctx = searchContext;
   const char mark = kind == ReportLowerBound ? '+' : kind == ReportUpperBound ? '-' : ' ';
   // The line is written move by move on the game position, then taken back.
@@ -88,7 +91,7 @@ void reportConsole(int depth, int score, int kind, const Move* pv) {
   }
   while (made > 0) unmakeMove(position, played[--made]);
   char time[24], scoreText[24];
-  std::printf("%2d/%2d%c %5s %9llu %7d %6s %s\n", depth, ctx.maxSelDepth + 1, mark,
+  std::printf("%s%2d/%2d%c %5s %9llu %7d %6s %s\n", indent, depth, ctx.maxSelDepth + 1, mark,
               formatConsoleTime(ctx.elapsed, time), (unsigned long long)ctx.totalNodes, nodesPerSecond(),
               formatConsoleScore(score, scoreText), pvText);
 }

@@ -10,6 +10,8 @@ extern int64_t lastInfoTime;  // elapsed ms of the last UCI info line
 
 void reportUci(int depth, int score, int kind, const Move* pv);
 void reportConsole(int depth, int score, int kind, const Move* pv);
+// One line of the console table after `indent`, from the search totals.
+void printConsoleLine(const char* indent, int depth, int score, int kind, const Move* pv);
 // The progress hooks: "info depth" and "info currmove" lines in UCI mode.
 void reportIterationStart(int depth);
 void reportCurrentMove(Move move, int number);
