@@ -40,7 +40,9 @@ void reportEpd(int depth, int score, int kind, const Move* pv) {
   if (solves) platform::consoleHighlight(true);
   printConsoleLine("  ", depth, score, kind, pv);
   if (solves) platform::consoleHighlight(false);
-  if (noteReport(testState, depth, kind, pv[0], searchContext.elapsed)) stopRequested.store(true);
+  // The threads' own flags too: the search would otherwise see the stop only
+  // at its next time check, reporting deeper lines until then.
+  if (noteReport(testState, depth, kind, pv[0], searchContext.elapsed)) raiseStop();
 }
 
 void printSolutionMoves() {
