@@ -27,6 +27,13 @@ namespace {
 
 EpdTestState testState;
 
+// The file under any of its names, or null once that is said.
+std::FILE* openSuite(const char* name) {
+  std::FILE* file = openTestFile(name);
+  if (!file) std::printf("file \"%s\" not found\n", name);
+  return file;
+}
+
 struct TestTotals {
   int tried = 0, solved = 0;
   int64_t elapsed = 0, rated = 0;
@@ -129,11 +136,8 @@ void handleEpdTest(TokenCursor& cursor) {
   searchLimits.fixedLimit = 1;
   engineControl.rootMovesGiven = false;
   searchHooks.reportCallback = reportEpd;
-  std::FILE* file = openTestFile(name);
-  if (!file) {
-    std::printf("file \"%s\" not found\n", name);
-    return;
-  }
+  std::FILE* file = openSuite(name);
+  if (!file) return;
   TestTotals totals;
   std::string line;
   int lineNumber = 0;
@@ -192,17 +196,14 @@ void handleEpdPerft(TokenCursor& cursor) {
   // Each ply of a count takes a key-history slot of the game position: a
   // deeper check is skipped as one beyond the maximum is.
   if (maxDepth > HistoryReserve) maxDepth = HistoryReserve;
-  std::FILE* file = openTestFile(name);
-  if (!file) {
-    std::printf("file \"%s\" not found\n", name);
-    return;
-  }
+  std::FILE* file = openSuite(name);
+  if (!file) return;
   PerftTotals totals;
   std::string line;
   int lineNumber = 0;
   for (LineRead read; (read = readEpdLine(file, line)) != LineRead::End;) {
     std::printf("#%d ", ++lineNumber);
-    if (read == LineRead::TooLong) std::printf("line longer than %zu characters: skipped\n", MaxEpdLineLength);
+    if (read == LineRead::TooLong) std::printf("line is longer than %zu characters: skipped\n", MaxEpdLineLength);
     else runPerftLine(line, maxDepth, totals);
   }
   std::fclose(file);
