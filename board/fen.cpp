@@ -17,16 +17,20 @@ bool readCastlingFile(Position& position, int file, int colour) {
   int kingFile = 1;
   while (kingFile <= 6 && position.board[makeSquare(kingFile, rank)] != makePiece(KingType, colour)) ++kingFile;
   if (kingFile > 6) return false;
-  position.kingFile = kingFile;
+  position.kingFile[colour] = kingFile;
   int& rights = position.state->castling;
   if (file < kingFile) {
-    position.longRookFile = file;
+    position.longRookFile[colour] = file;
     rights |= colour == White ? WhiteLong : BlackLong;
   } else {
-    position.shortRookFile = file;
+    position.shortRookFile[colour] = file;
     rights |= colour == White ? WhiteShort : BlackShort;
   }
   return true;
+}
+
+bool hasStandardFiles(const Position& position, int colour) {
+  return position.kingFile[colour] == 4 && position.longRookFile[colour] == 0 && position.shortRookFile[colour] == 7;
 }
 
 int readClock(const char* text) {
@@ -134,16 +138,16 @@ char* writeFen(const Position& position, char* buffer) {
   int rights = st.castling;
   if (!rights) {
     *out++ = '-';
-  } else if (position.kingFile == 4 && position.longRookFile == 0 && position.shortRookFile == 7) {
+  } else if (hasStandardFiles(position, White) && hasStandardFiles(position, Black)) {
     if (rights & WhiteShort) *out++ = 'K';
     if (rights & WhiteLong) *out++ = 'Q';
     if (rights & BlackShort) *out++ = 'k';
     if (rights & BlackLong) *out++ = 'q';
   } else {
-    if (rights & WhiteShort) *out++ = char('A' + position.shortRookFile);
-    if (rights & WhiteLong) *out++ = char('A' + position.longRookFile);
-    if (rights & BlackShort) *out++ = char('a' + position.shortRookFile);
-    if (rights & BlackLong) *out++ = char('a' + position.longRookFile);
+    if (rights & WhiteShort) *out++ = char('A' + position.shortRookFile[White]);
+    if (rights & WhiteLong) *out++ = char('A' + position.longRookFile[White]);
+    if (rights & BlackShort) *out++ = char('a' + position.shortRookFile[Black]);
+    if (rights & BlackLong) *out++ = char('a' + position.longRookFile[Black]);
   }
   *out++ = ' ';
   if (st.epSquare == NoSquare) {

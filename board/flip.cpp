@@ -7,6 +7,12 @@ void flip(Position& position) {
   PlyState record;
   copyPosition(copy, position, &record);
   clear(position);
+  // The colours trade their castling files along with their pieces.
+  for (int colour = 0; colour < 2; ++colour) {
+    position.kingFile[colour] = copy.kingFile[1 - colour];
+    position.shortRookFile[colour] = copy.shortRookFile[1 - colour];
+    position.longRookFile[colour] = copy.longRookFile[1 - colour];
+  }
   for (Square s = 0; s < 64; ++s) {
     int code = copy.board[s ^ 56];
     position.board[s] = code ? code ^ 1 : 0;

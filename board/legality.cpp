@@ -21,10 +21,10 @@ bool isPseudoLegal(const Position& p, Move m) {
     const int right = side == 0 ? (s == White ? WhiteShort : BlackShort) : (s == White ? WhiteLong : BlackLong);
     const int rank = s == White ? 0 : 7;
     if (!(st.castling & right)) return false;
-    if (to != makeSquare(side == 0 ? p.shortRookFile : p.longRookFile, rank)) return false;
+    if (to != makeSquare(side == 0 ? p.shortRookFile[s] : p.longRookFile[s], rank)) return false;
     if (p.castling.castleEmpty[s][side] & occupied(p)) return false;
     if (p.castling.castlePath[s][side] & st.attacks[o]) return false;
-    if (side == 1 && p.longRookFile == 1) {
+    if (side == 1 && p.longRookFile[s] == 1) {
       PieceCode corner = p.board[makeSquare(0, rank)];
       if (corner == makePiece(RookType, o) || corner == makePiece(QueenType, o)) return false;
     }

@@ -127,14 +127,14 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
   const int backRank = S::BackRank;
   const CastlingData& cd = p.castling;
   if ((st.castling & S::ShortRight) && !(cd.castleEmpty[Us][0] & occ) && !(cd.castlePath[Us][0] & st.attacks[S::Them])) {
-    Square rook = backRank + p.shortRookFile;
+    Square rook = backRank + p.shortRookFile[Us];
     list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyOf(makeMove(k, rook, S::King)));
   }
   if ((st.castling & S::LongRight) && !(cd.castleEmpty[Us][1] & occ) && !(cd.castlePath[Us][1] & st.attacks[S::Them])) {
     // With the rook on b1 an enemy rook or queen on a1 would attack the king on c1.
     const Bitboard cornerAttackers = p.pieces[S::TheirRook] | p.pieces[S::TheirQueen];
-    if (p.longRookFile != 1 || !(cornerAttackers & squareBit[backRank])) {
-      Square rook = backRank + p.longRookFile;
+    if (p.longRookFile[Us] != 1 || !(cornerAttackers & squareBit[backRank])) {
+      Square rook = backRank + p.longRookFile[Us];
       list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyOf(makeMove(k, rook, S::King)));
     }
   }

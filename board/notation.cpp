@@ -218,8 +218,8 @@ Move parseMove(const Position& p, const char* text) {
   const int backRank = us == White ? 0 : 56;
   const PieceCode king = makePiece(KingType, us);
   if (!std::strcmp(word, "OO") || !std::strcmp(word, "OOO")) {
-    const Square rook = backRank + (length == 2 ? p.shortRookFile : p.longRookFile);
-    return makeMove(backRank + p.kingFile, rook, king, 0, 0, MoveCastle);
+    const Square rook = backRank + (length == 2 ? p.shortRookFile[us] : p.longRookFile[us]);
+    return makeMove(backRank + p.kingFile[us], rook, king, 0, 0, MoveCastle);
   }
 
   MoveText m;
@@ -230,7 +230,7 @@ Move parseMove(const Position& p, const char* text) {
     if (piece == king) {
       if (p.board[to] == makePiece(RookType, us)) return makeMove(from, to, piece, 0, 0, MoveCastle);
       if (distance[from][to] > 1) {
-        const Square rook = backRank + (to > from ? p.shortRookFile : p.longRookFile);
+        const Square rook = backRank + (to > from ? p.shortRookFile[us] : p.longRookFile[us]);
         return makeMove(from, rook, piece, 0, 0, MoveCastle);
       }
     }

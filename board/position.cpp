@@ -28,9 +28,11 @@ void clear(Position& position) {
   std::memset(position.board, 0, sizeof position.board);
   std::memset(position.pieceCount, 0, sizeof position.pieceCount);
   std::memset(position.pieces, 0, sizeof position.pieces);
-  position.kingFile = 4;
-  position.shortRookFile = 7;
-  position.longRookFile = 0;
+  for (int colour = 0; colour < 2; ++colour) {
+    position.kingFile[colour] = 4;
+    position.shortRookFile[colour] = 7;
+    position.longRookFile[colour] = 0;
+  }
 }
 
 void reset(Position& position, PlyState* baseRecord) {
@@ -71,17 +73,17 @@ uint32_t computeMaterialKey(const Position& position) {
 void computeCastlingData(Position& position) {
   CastlingData& data = position.castling;
   for (int& mask : data.castleMask) mask = ~0;
-  const int rookFiles[2] = {position.shortRookFile, position.longRookFile};
   for (int colour = 0; colour < 2; ++colour) {
+    const int rookFiles[2] = {position.shortRookFile[colour], position.longRookFile[colour]};
     int rank = colour == White ? 0 : 7;
     int shortRight = colour == White ? WhiteShort : BlackShort;
     int longRight = colour == White ? WhiteLong : BlackLong;
-    data.castleMask[makeSquare(position.longRookFile, rank)] &= ~longRight;
-    data.castleMask[makeSquare(position.kingFile, rank)] &= ~(shortRight | longRight);
-    data.castleMask[makeSquare(position.shortRookFile, rank)] &= ~shortRight;
+    data.castleMask[makeSquare(position.longRookFile[colour], rank)] &= ~longRight;
+    data.castleMask[makeSquare(position.kingFile[colour], rank)] &= ~(shortRight | longRight);
+    data.castleMask[makeSquare(position.shortRookFile[colour], rank)] &= ~shortRight;
     PieceCode king = makePiece(KingType, colour), rook = makePiece(RookType, colour);
     for (int side = 0; side < 2; ++side) {  // 0 short, 1 long
-      Square kingStart = makeSquare(position.kingFile, rank);
+      Square kingStart = makeSquare(position.kingFile[colour], rank);
       Square rookStart = makeSquare(rookFiles[side], rank);
       Square kingTarget = makeSquare(side == 0 ? 6 : 2, rank);
       Square rookTarget = makeSquare(side == 0 ? 5 : 3, rank);
@@ -143,12 +145,12 @@ void dropUnsupportedRights(Position& position) {
     int shortRight = colour == White ? WhiteShort : BlackShort;
     int longRight = colour == White ? WhiteLong : BlackLong;
     PieceCode rook = makePiece(RookType, colour);
-    if (position.kingSquare[colour] != makeSquare(position.kingFile, rank)) {
+    if (position.kingSquare[colour] != makeSquare(position.kingFile[colour], rank)) {
       rights &= ~(shortRight | longRight);
       continue;
     }
-    if (position.board[makeSquare(position.shortRookFile, rank)] != rook) rights &= ~shortRight;
-    if (position.board[makeSquare(position.longRookFile, rank)] != rook) rights &= ~longRight;
+    if (position.board[makeSquare(position.shortRookFile[colour], rank)] != rook) rights &= ~shortRight;
+    if (position.board[makeSquare(position.longRookFile[colour], rank)] != rook) rights &= ~longRight;
   }
 }
 

@@ -99,9 +99,10 @@ struct Position {
   int32_t kingSquare[2] = {0, 0};
   int32_t pieceCount[16] = {};
   PlyState* stateBase = nullptr;
-  int32_t longRookFile = 0;
-  int32_t shortRookFile = 7;
-  int32_t kingFile = 4;
+  // Castling files by colour: a Chess960 FEN may give each colour its own.
+  int32_t longRookFile[2] = {0, 0};
+  int32_t shortRookFile[2] = {7, 7};
+  int32_t kingFile[2] = {4, 4};
   int8_t listSlot[64] = {};
   int8_t pieceList[96] = {};
   CastlingData castling = {};

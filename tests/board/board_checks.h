@@ -165,7 +165,9 @@ inline std::string diffRestored(const Image& image, const Position& p, bool same
   if (std::memcmp(a.board, p.board, sizeof a.board)) return "board differs";
   if (std::memcmp(a.kingSquare, p.kingSquare, sizeof a.kingSquare)) return "kingSquare differs";
   if (std::memcmp(a.pieceCount, p.pieceCount, sizeof a.pieceCount)) return "pieceCount differs";
-  if (a.kingFile != p.kingFile || a.shortRookFile != p.shortRookFile || a.longRookFile != p.longRookFile)
+  if (std::memcmp(a.kingFile, p.kingFile, sizeof a.kingFile) ||
+      std::memcmp(a.shortRookFile, p.shortRookFile, sizeof a.shortRookFile) ||
+      std::memcmp(a.longRookFile, p.longRookFile, sizeof a.longRookFile))
     return "castling files differ";
   if (std::memcmp(&a.castling, &p.castling, sizeof a.castling)) return "castling data differ";
   if (std::memcmp(a.keyHistory, p.keyHistory, sizeof(uint64_t) * a.historyCount)) return "keyHistory differs";

@@ -51,9 +51,9 @@ TEST(Fen, RoundTrips) {
     ASSERT_TRUE(board.set(c.fen)) << c.fen;
     char text[256];
     EXPECT_STREQ(writeFen(board.position, text), c.written) << c.fen;
-    EXPECT_EQ(board.position.kingFile, c.kingFile) << c.fen;
-    EXPECT_EQ(board.position.shortRookFile, c.shortRookFile) << c.fen;
-    EXPECT_EQ(board.position.longRookFile, c.longRookFile) << c.fen;
+    EXPECT_EQ(board.position.kingFile[White], c.kingFile) << c.fen;
+    EXPECT_EQ(board.position.shortRookFile[White], c.shortRookFile) << c.fen;
+    EXPECT_EQ(board.position.longRookFile[White], c.longRookFile) << c.fen;
     EXPECT_EQ(board.position.historyCount, board.position.state->rule50) << c.fen;
     EXPECT_EQ(board_checks::diffPlacement(board.position), "") << c.fen;
     EXPECT_EQ(board_checks::diffSums(board_checks::recordSums(board.position), board_checks::boardSums(board.position)), "")
@@ -128,9 +128,9 @@ TEST(Fen, RefusalsAtTheirStageAndTheOldPositionStays) {
     char text[256];
     EXPECT_STREQ(writeFen(board.position, text), expected) << c.fen;
     EXPECT_EQ(board.position.state->key, key) << c.fen;
-    EXPECT_EQ(board.position.kingFile, 3) << c.fen;
-    EXPECT_EQ(board.position.shortRookFile, 6) << c.fen;
-    EXPECT_EQ(board.position.longRookFile, 1) << c.fen;
+    EXPECT_EQ(board.position.kingFile[White], 3) << c.fen;
+    EXPECT_EQ(board.position.shortRookFile[White], 6) << c.fen;
+    EXPECT_EQ(board.position.longRookFile[White], 1) << c.fen;
     EXPECT_EQ(board_checks::diffPlacement(board.position), "") << c.fen;
   }
   // The same board with the other side to move is fine.

@@ -65,3 +65,29 @@ void runSuite(const std::string& name) {
 
 TEST(Perft, StandardSuite) { runSuite("perft.epd"); }
 TEST(Perft, Chess960Suite) { runSuite("perft960.epd"); }
+
+// A Chess960 FEN may give each colour its own king and rook files: black
+// castles with the king on b8 and the rook on a8, white with e1 and h1.
+// Either colour's letters must keep their own files, through FEN output and
+// flipping, and both castlings must be generated.
+TEST(Perft, CastlingFilesOfEachColour) {
+  const std::vector<uint64_t> counts = {12, 163, 2705, 42386, 693726};
+  const struct {
+    const char* fen;
+    const char* written;
+  } cases[] = {
+      {"rk6/8/8/8/8/8/8/4K2R b Ha - 0 1", "rk6/8/8/8/8/8/8/4K2R b Ha - 0 0"},
+      {"4k2r/8/8/8/8/8/8/RK6 w Ah - 0 1", "4k2r/8/8/8/8/8/8/RK6 w Ah - 0 0"},
+  };
+  for (const auto& c : cases) {
+    TestBoard board(c.fen);
+    char text[256];
+    EXPECT_STREQ(writeFen(board.position, text), c.written);
+    for (size_t d = 0; d < counts.size(); ++d) {
+      if (counts[d] > nodeBudget()) break;
+      EXPECT_EQ(perft(board.position, int(d + 1)), counts[d]) << c.fen << " depth " << d + 1;
+    }
+    flip(board.position);
+    EXPECT_STREQ(writeFen(board.position, text), &c == &cases[0] ? cases[1].written : cases[0].written);
+  }
+}
