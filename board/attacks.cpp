@@ -60,23 +60,42 @@ Bitboard rayWalk(Square s, const int (*steps)[2], Bitboard occupied, int low, in
   return result;
 }
 
+// The squares of one direction from s to the edge of the board.
+Bitboard ray(Square s, const int* step) {
+  Bitboard result = 0;
+  for (int file = fileOf(s) + step[0], rank = rankOf(s) + step[1]; file >= 0 && file < 8 && rank >= 0 && rank < 8;
+       file += step[0], rank += step[1])
+    result |= squareBit[makeSquare(file, rank)];
+  return result;
+}
+
+// Every subset of each mask with its attack set. The subsets are counted off
+// with the carry-rippler step, and each ray is cut behind its first blocker
+// by the full ray from that blocker: a start-up that takes milliseconds,
+// not a walk per square per subset.
 void initSliders(const int (*steps)[2], Bitboard* mask, const Bitboard* magic, const uint8_t* shift,
                  uint32_t* offset, Bitboard* table) {
+  static Bitboard rays[4][64];
+  for (int d = 0; d < 4; ++d)
+    for (Square s = 0; s < 64; ++s) rays[d][s] = ray(s, steps[d]);
   uint32_t total = 0;
   for (Square s = 0; s < 64; ++s) {
     mask[s] = rayWalk(s, steps, 0, 1, 6);
     offset[s] = total;
-    Square maskSquares[12];
-    int count = 0;
-    for (Bitboard m = mask[s]; m;) maskSquares[count++] = popLowest(m);
-    uint32_t size = 1u << (64 - shift[s]);
-    for (uint32_t i = 0; i < size; ++i) {
-      Bitboard subset = 0;
-      for (int k = 0; k < count; ++k)
-        if (i >> k & 1) subset |= squareBit[maskSquares[k]];
-      table[total + ((subset * magic[s]) >> shift[s])] = rayWalk(s, steps, subset, 0, 7);
-    }
-    total += size;
+    Bitboard subset = 0;
+    do {
+      Bitboard attacks = 0;
+      for (int d = 0; d < 4; ++d) {
+        const Bitboard blockers = rays[d][s] & subset;
+        // The first blocker is the nearest: lowest on rays that climb, highest on those that fall.
+        const bool climbs = steps[d][1] > 0 || (steps[d][1] == 0 && steps[d][0] > 0);
+        attacks |= blockers ? rays[d][s] ^ rays[d][climbs ? lowestSquare(blockers) : highestSquare(blockers)]
+                            : rays[d][s];
+      }
+      table[total + ((subset * magic[s]) >> shift[s])] = attacks;
+      subset = (subset - mask[s]) & mask[s];
+    } while (subset);
+    total += 1u << (64 - shift[s]);
   }
 }
 

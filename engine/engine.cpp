@@ -155,8 +155,10 @@ void signalEngine(int command) {
 void resetForNewGame() {
   resetGame(game);
   searchesSinceReset = 0;
-  clear();
-  for (int i = 0; i < threadCount; ++i) clearEvalTables(searchThreads[i].eval);
+  // Tables no search has written to are still as the system handed them
+  // over, all zero: at start-up nothing needs clearing.
+  clearIfSearched();
+  for (int i = 0; i < threadCount; ++i) clearUsedEvalTables(searchThreads[i].eval);
   engineControl.newGame.store(true);
 }
 

@@ -36,6 +36,7 @@ EvalInfo& commandEvalInfo() {
   EvalInfo& info = searchThreads[0].eval;
   info.tablebaseMen = tablebaseMenInSearch(settings.tbUsage);
   info.chess960 = settings.chess960;
+  info.tablesUsed = true;
   return info;
 }
 

@@ -30,6 +30,7 @@ void freeTable(T*& table) {
 
 bool allocateEvalTables(EvalInfo& info) {
   bool fresh = info.materialTable == nullptr;
+  if (!info.pawnTable && !info.evalCache) info.tablesUsed = false;
   bool ok = allocateTable(info.pawnTable, PawnTableSize);
   ok = allocateTable(info.evalCache, EvalCacheSize) && ok;
   ok = allocateTable(info.materialTable, MaterialTableSize) && ok;
@@ -48,6 +49,11 @@ void freeEvalTables(EvalInfo& info) {
 void clearEvalTables(EvalInfo& info) {
   if (info.pawnTable) std::memset(static_cast<void*>(info.pawnTable), 0, sizeof(PawnEntry) * PawnTableSize);
   if (info.evalCache) std::memset(info.evalCache, 0, sizeof(uint64_t) * EvalCacheSize);
+  info.tablesUsed = false;
+}
+
+void clearUsedEvalTables(EvalInfo& info) {
+  if (info.tablesUsed) clearEvalTables(info);
 }
 
 void clearEvalStatistics(EvalInfo& info) {

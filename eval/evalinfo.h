@@ -43,6 +43,10 @@ struct EvalInfo {
   int32_t undeveloped[2] = {0, 0};  // [c]: c's knights and bishops on c's first rank
   PawnEntry* pawnTable = nullptr;
   uint64_t* evalCache = nullptr;
+  // Evaluations have written to the pawn table or the cache since they were
+  // last all zero (set by whoever evaluates with this record: the search and
+  // the console commands).
+  bool tablesUsed = false;
   // Set when a search starts: the most men (kings included) for which the
   // search probes tablebases inside the tree (0 when it does not), and
   // whether the game is Chess960 (corner bishops).
@@ -65,4 +69,6 @@ void freeEvalTables(EvalInfo& info);
 // Empties the pawn table and the evaluation cache; material entries depend
 // only on the material and stay.
 void clearEvalTables(EvalInfo& info);
+// The same, skipped while the tables are still all zero.
+void clearUsedEvalTables(EvalInfo& info);
 void clearEvalStatistics(EvalInfo& info);

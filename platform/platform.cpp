@@ -125,15 +125,24 @@ namespace {
 size_t allocationLimit = 0;
 }
 
+// calloc hands over the fresh pages of a large block as the system gave
+// them, already zero and not yet touched: a 64 MB table costs no time until
+// it is used. The block is over-allocated for the alignment, and the start of
+// the allocation is kept just below the aligned address for the release.
 void* alignedAlloc(size_t bytes, size_t alignment) {
   if (allocationLimit != 0 && bytes > allocationLimit) return nullptr;
-  void* memory = nullptr;
-  if (posix_memalign(&memory, alignment, bytes) != 0) return nullptr;
-  std::memset(memory, 0, bytes);
-  return memory;
+  if (bytes > SIZE_MAX - alignment - sizeof(void*)) return nullptr;
+  void* raw = std::calloc(1, bytes + alignment + sizeof(void*));
+  if (!raw) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw) + sizeof(void*);
+  void** aligned = reinterpret_cast<void**>((start + alignment - 1) & ~uintptr_t(alignment - 1));
+  aligned[-1] = raw;
+  return aligned;
 }
 
-void alignedFree(void* memory) { std::free(memory); }
+void alignedFree(void* memory) {
+  if (memory) std::free(static_cast<void**>(memory)[-1]);
+}
 void setAllocationLimitForTesting(size_t bytes) { allocationLimit = bytes; }
 
 int64_t wallClockMs() {

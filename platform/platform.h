@@ -53,7 +53,8 @@ void freeLibrary(void* library);
 const char* libraryError();
 
 // ---- memory --------------------------------------------------------------------
-// Zero-filled, aligned allocation; null when the memory is not available.
+// Zero-filled, aligned allocation (alignment a power of two); null when the
+// memory is not available. Large blocks are not touched until used.
 void* alignedAlloc(size_t bytes, size_t alignment);
 void alignedFree(void* memory);
 // Test seam: allocations above `bytes` fail (0 = no limit).

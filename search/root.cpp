@@ -371,6 +371,7 @@ void takeRoot(SearchThread& t, const SearchRequest& request) {
   initRootMoves(*request.root, request.searchMoves, request.searchMoveCount);
   for (int i = 0; i < threadCount; ++i) {
     clearEvalStatistics(searchThreads[i].eval);
+    searchThreads[i].eval.tablesUsed = true;
     searchThreads[i].eval.tablebaseMen = request.tablebaseMen;
     searchThreads[i].eval.chess960 = request.chess960;
   }

@@ -256,11 +256,14 @@ void createThreads() {
     if (!t.event) t.event = platform::createEvent();
   }
   searchThreads[0].state.store(ThreadSearching);
+  // All start at once and are then awaited together: waiting for each in
+  // turn would add every thread's start-up latency to the engine's.
   for (int i = 1; i < MaxThreads; ++i) {
     searchThreads[i].state.store(ThreadAvailable);
     threadHandles[i] = platform::startThread(threadMain, &searchThreads[i]);
-    while (searchThreads[i].state.load(std::memory_order_acquire) != ThreadAsleep) platform::yieldThread();
   }
+  for (int i = 1; i < MaxThreads; ++i)
+    while (searchThreads[i].state.load(std::memory_order_acquire) != ThreadAsleep) platform::yieldThread();
 }
 
 // The stop flags stay as the caller left them: a stop raised before the

@@ -23,6 +23,21 @@
 
 namespace {
 
+// Whether any entry of the PV table was written since it was last all zero:
+// the static table starts out zero, and clearing it would only touch its
+// pages at start-up.
+std::atomic<bool> pvTableWritten{false};
+
+void clearPvTable() {
+  if (!pvTableWritten.load(std::memory_order_relaxed)) return;
+  std::memset(static_cast<void*>(&pvTable), 0, sizeof pvTable);
+  pvTableWritten.store(false, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+namespace {
+
 constexpr int MinMegabytes = 8;
 constexpr int MaxMegabytes = 8192;
 constexpr uint64_t BucketsPerMegabyte = (1u << 20) / sizeof(TTBucket);
@@ -120,6 +135,8 @@ TTEntry& victimOf(TTBucket& bucket) {
 // ---- PV table -----------------------------------------------------------------
 
 void storePv(uint64_t key, Move move, int value, int depth) {
+  // Read first: once set, the flag's line stays shared among the threads.
+  if (!pvTableWritten.load(std::memory_order_relaxed)) pvTableWritten.store(true, std::memory_order_relaxed);
   PvEntry* bucket = &pvTable.entries[key & 0xFFF8];
   PvEntry* target = nullptr;
   for (int i = 0; i < 8 && !target; ++i)
@@ -195,6 +212,7 @@ void storeBound(uint64_t key, int depth, int value, int ply, Move move) {
 int megabytesOf(uint64_t buckets) { return int(buckets / BucketsPerMegabyte); }
 
 void install(TTBucket* buckets, uint64_t count) {
+  transpositionTable.searched = false;
   transpositionTable.buckets = buckets;
   transpositionTable.bucketCount = count;
   transpositionTable.mask = maskFor(count);
@@ -216,7 +234,7 @@ uint64_t installLargestUpTo(uint64_t count) {
 
 }  // namespace
 
-TranspositionTable transpositionTable = {fallbackTable, 0, maskFor(FallbackBuckets), 0};
+TranspositionTable transpositionTable = {fallbackTable, 0, maskFor(FallbackBuckets), 0, false};
 PvTable pvTable;
 
 TableSize tableSizeFor(int megabytes) {
@@ -233,7 +251,7 @@ void resize(int megabytes) {
 
   // The old array goes first so that the two never need memory at once.
   releaseTable();
-  std::memset(static_cast<void*>(&pvTable), 0, sizeof pvTable);
+  clearPvTable();
   transpositionTable.generation = 0;
   if (tryInstall(size.buckets)) {
     uint64_t entries = 4 * size.buckets;
@@ -263,11 +281,19 @@ void releaseTable() {
 void clear() {
   uint64_t count = transpositionTable.bucketCount ? transpositionTable.bucketCount : FallbackBuckets;
   std::memset(static_cast<void*>(transpositionTable.buckets), 0, size_t(count) * sizeof(TTBucket));
-  std::memset(static_cast<void*>(&pvTable), 0, sizeof pvTable);
+  clearPvTable();
   transpositionTable.generation = 0;
+  transpositionTable.searched = false;
 }
 
-void newSearch() { transpositionTable.generation = (transpositionTable.generation + 1) & 255; }
+void clearIfSearched() {
+  if (transpositionTable.searched) clear();
+}
+
+void newSearch() {
+  transpositionTable.generation = (transpositionTable.generation + 1) & 255;
+  transpositionTable.searched = true;
+}
 
 // The samples are the low halves of the first 1000 piece keys, a fixed spread
 // over the table. Only entries that hold a result count: a cleared table has

@@ -43,6 +43,7 @@ struct TranspositionTable {
   uint64_t bucketCount;  // of the allocated array; 0 while the static table serves
   uint32_t mask;         // entry mask = 4 * buckets - 4, always a multiple of 4
   int generation;        // 0..255, moves on once per search
+  bool searched;         // a search has run since the table was last all zero
 };
 extern TranspositionTable transpositionTable;
 
@@ -77,6 +78,7 @@ TableSize tableSizeFor(int megabytes);
 // no previous table, the largest smaller power of two that fits) and says so.
 void resize(int megabytes);
 void clear();         // zero both tables, generation 0
+void clearIfSearched();  // the same, skipped while the tables are still all zero
 void newSearch();     // once per search, before the first iteration
 int hashfull();       // per mille of 1000 fixed samples written this search
 void releaseTable();  // frees the array at shutdown
