@@ -99,7 +99,9 @@ MoveEntry* captures(const Position& p, MoveEntry* list, Bitboard targets) {
   return finish(list);
 }
 
-template <int Us>
+// Quiet pawn steps: scored by history, or by gain when `gaining` (only those
+// at or above the threshold), or not scored at all for the legal-move list.
+template <int Us, bool Scored = true>
 MoveEntry* addPawnPushes(const Position& p, MoveEntry* list, bool gaining, int threshold) {
   using S = ColourTraits<Us>;
   const Bitboard empty = p.pieces[EmptyIndex];
@@ -108,17 +110,19 @@ MoveEntry* addPawnPushes(const Position& p, MoveEntry* list, bool gaining, int t
     Square from = to - S::Up;
     if ((squareBit[to] & S::Rank3) && (empty & squareBit[to + S::Up])) {
       Move m = makeMove(from, to + S::Up, S::Pawn, 0, 0, MoveDoublePush);
-      if (!gaining) list = add(list, m, historyOf(m));
+      if (!gaining) list = add(list, m, Scored ? historyOf(m) : 0);
       else if (gainOf(m) >= threshold) list = add(list, m, uint32_t(gainOf(m)));
     }
     Move m = makeMove(from, to, S::Pawn);
-    if (!gaining) list = add(list, m, historyOf(m));
+    if (!gaining) list = add(list, m, Scored ? historyOf(m) : 0);
     else if (gainOf(m) >= threshold) list = add(list, m, uint32_t(gainOf(m)));
   }
   return list;
 }
 
-template <int Us>
+// Scored by history for the picker; the legal-move list needs no scores, and
+// skipping the history reads is a good part of move-path counting's speed.
+template <int Us, bool Scored>
 MoveEntry* quiets(const Position& p, MoveEntry* list) {
   using S = ColourTraits<Us>;
   const PlyState& st = *p.state;
@@ -128,27 +132,27 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
   const CastlingData& cd = p.castling;
   if ((st.castling & S::ShortRight) && !(cd.castleEmpty[Us][0] & occ) && !(cd.castlePath[Us][0] & st.attacks[S::Them])) {
     Square rook = backRank + p.shortRookFile[Us];
-    list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyOf(makeMove(k, rook, S::King)));
+    list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), Scored ? historyOf(makeMove(k, rook, S::King)) : 0);
   }
   if ((st.castling & S::LongRight) && !(cd.castleEmpty[Us][1] & occ) && !(cd.castlePath[Us][1] & st.attacks[S::Them])) {
     // With the rook on b1 an enemy rook or queen on a1 would attack the king on c1.
     const Bitboard cornerAttackers = p.pieces[S::TheirRook] | p.pieces[S::TheirQueen];
     if (p.longRookFile[Us] != 1 || !(cornerAttackers & squareBit[backRank])) {
       Square rook = backRank + p.longRookFile[Us];
-      list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), historyOf(makeMove(k, rook, S::King)));
+      list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), Scored ? historyOf(makeMove(k, rook, S::King)) : 0);
     }
   }
   for (PieceCode piece = S::Knight; piece <= S::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s)
       for (Bitboard b = attacksOfType(pieceType(piece), *s, occ) & empty; b;) {
         Move m = makeMove(*s, popLowest(b), piece);
-        list = add(list, m, historyOf(m));
+        list = add(list, m, Scored ? historyOf(m) : 0);
       }
   for (Bitboard b = kingAttackTable[k] & empty & ~st.attacks[S::Them]; b;) {
     Move m = makeMove(k, popLowest(b), S::King);
-    list = add(list, m, historyOf(m));
+    list = add(list, m, Scored ? historyOf(m) : 0);
   }
-  list = addPawnPushes<Us>(p, list, false, 0);
+  list = addPawnPushes<Us, Scored>(p, list, false, 0);
   for (Bitboard b = p.pieces[S::Pawn] & S::Rank7; b;) {
     Square from = popLowest(b);
     Square to = from + S::Up;
@@ -316,7 +320,7 @@ MoveEntry* generateCaptures(const Position& p, MoveEntry* list, Bitboard targets
   return p.sideToMove == White ? captures<White>(p, list, targets) : captures<Black>(p, list, targets);
 }
 MoveEntry* generateQuiets(const Position& p, MoveEntry* list) {
-  return p.sideToMove == White ? quiets<White>(p, list) : quiets<Black>(p, list);
+  return p.sideToMove == White ? quiets<White, true>(p, list) : quiets<Black, true>(p, list);
 }
 MoveEntry* generateEvasions(const Position& p, MoveEntry* list, Bitboard targets) {
   return p.sideToMove == White ? evasions<White>(p, list, targets) : evasions<Black>(p, list, targets);
@@ -334,7 +338,7 @@ int generateAll(const Position& p, MoveEntry* list) {
     end = generateEvasions(p, list, ~0ull);
   } else {
     end = generateCaptures(p, list, p.pieces[p.opponent]);
-    end = generateQuiets(p, end);
+    end = p.sideToMove == White ? quiets<White, false>(p, end) : quiets<Black, false>(p, end);
   }
   return int(end - list);
 }
@@ -347,13 +351,14 @@ int generateLegal(const Position& p, MoveEntry* list) {
     for (int i = 0; i < count; ++i)
       if (isLegalInCheck(p, list[i].move)) list[kept++] = list[i];
   } else {
-    // Out of check a move that is neither a king move, en passant nor a move
-    // of a pinned piece is legal as generated; only the others need the test.
+    // Out of check only moves of pinned pieces and en passant can be illegal
+    // as generated: king moves and castling were generated against the
+    // enemy's attacks already. Without either, the list stands as it is.
     const Bitboard pinned = st.blockers[p.opponent] & p.pieces[p.sideToMove];
-    const PieceCode king = makePiece(KingType, p.sideToMove);
+    if (!pinned && st.epSquare == NoSquare) return count;
     for (int i = 0; i < count; ++i) {
       const Move m = list[i].move;
-      const bool plain = !(pinned & squareBit[moveFrom(m)]) && movePiece(m) != king && !isEnPassant(m);
+      const bool plain = !(pinned & squareBit[moveFrom(m)]) && !isEnPassant(m);
       if (plain || isLegalNotInCheck(p, m)) list[kept++] = list[i];
     }
   }

@@ -12,6 +12,8 @@ MoveEntry* generateQuiets(const Position& position, MoveEntry* list);
 MoveEntry* generateEvasions(const Position& position, MoveEntry* list, Bitboard targets);
 MoveEntry* generateQuietChecks(const Position& position, MoveEntry* list, Bitboard excluded);
 MoveEntry* generateGainingQuiets(const Position& position, MoveEntry* list, int threshold);
+// Every pseudo-legal move (evasions when in check), and the legal ones; the
+// quiet moves of these two lists carry no ordering score.
 int generateAll(const Position& position, MoveEntry* list);
 int generateLegal(const Position& position, MoveEntry* list);
 void sortMoves(MoveEntry* list);
