@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "board/legality.h"
 #include "board/notation.h"
 
 namespace {
@@ -175,6 +174,6 @@ bool nextMove(PgnReader& reader, const Position& position, Move& move) {
     word = cleanMoveWord(word);
     if (word.empty() || !looksLikeMove(word)) continue;
     move = parseLegalMove(position, word.c_str());
-    return move != 0 && isLegal(position, move);
+    return move != 0;
   }
 }

@@ -7,7 +7,6 @@
 
 #include "board/bitops.h"
 #include "board/game.h"
-#include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "engine/scoreformat.h"
@@ -53,13 +52,10 @@ void handleProbe(TokenCursor&) {
   MoveEntry legal[MaxMoves];
   const int count = generateLegal(position, legal);
   uint64_t keys[MaxMoves];
+  PlyState record;
   for (int i = 0; i < count; ++i) {
     const Move move = legal[i].move;
-    PlyState record;
-    makeMove(position, move, record);
-    const int value = probeDtm(position, result, plies) ? tablebaseMoveValue(position, result, plies) : -MateScore;
-    unmakeMove(position, move);
-    keys[i] = uint64_t(uint32_t(value)) << 32 | move;
+    keys[i] = uint64_t(uint32_t(tablebaseValueOfMove(position, move, record))) << 32 | move;
   }
   // Descending as unsigned keys: losing values come first, draws last.
   std::sort(keys, keys + count, [](uint64_t a, uint64_t b) { return a > b; });

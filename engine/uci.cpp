@@ -11,11 +11,11 @@
 #include "engine/handlers.h"
 #include "engine/settings.h"
 #include "engine/startup.h"
+#include "engine/tablebase_commands.h"
 #include "engine/timeman.h"
 #include "eval/evaluate.h"
 #include "search/threads.h"
 #include "search/tt.h"
-#include "engine/tablebase_commands.h"
 #include "tablebase/tablebase.h"
 
 namespace {

@@ -390,7 +390,8 @@ void prescoreRootMoves(SearchThread& t, int tablebaseMen) {
     RootMove& rm = list.moves[i];
     PlyState& child = makeAndEvaluate(t, rm.move, -Infinity, Infinity);
     int score;
-    if (tablebaseMen && popCount(occupied(t.position)) <= tablebaseMen && scoreRootMove(t.position, score)) {
+    // scoreRootMove applies the men limit of the installed files itself.
+    if (tablebaseMen && scoreRootMove(t.position, score)) {
       rm.tbResolved = true;
       rm.score = score;
     } else {

@@ -115,6 +115,14 @@ bool scoreRootMove(const Position& afterMove, int& score) {
   return true;
 }
 
+int tablebaseValueOfMove(Position& position, Move move, PlyState& scratch) {
+  makeMove(position, move, scratch);
+  int result, plies;
+  const int value = probeDtm(position, result, plies) ? tablebaseMoveValue(position, result, plies) : -MateScore;
+  unmakeMove(position, move);
+  return value;
+}
+
 Move bestTablebaseMove(Position& position, PlyState& scratch) {
   MoveEntry legal[MaxMoves];
   const int count = generateLegal(position, legal);
@@ -122,10 +130,7 @@ Move bestTablebaseMove(Position& position, PlyState& scratch) {
   int bestValue = -MateScore;
   for (int i = 0; i < count; ++i) {
     const Move move = legal[i].move;
-    makeMove(position, move, scratch);
-    int result, plies;
-    const int value = probeDtm(position, result, plies) ? tablebaseMoveValue(position, result, plies) : -MateScore;
-    unmakeMove(position, move);
+    const int value = tablebaseValueOfMove(position, move, scratch);
     if (value > bestValue) {
       bestValue = value;
       best = move;

@@ -50,6 +50,10 @@ int tablebasePositionValue(const Position& position, int result, int plies);
 // A move's value for the side that made it, from a probe of the position
 // after the move.
 int tablebaseMoveValue(const Position& afterMove, int result, int plies);
+// The value of `move` for the side that plays it, from a probe of the
+// position after it; -MateScore when the probe fails. `scratch` holds the
+// move's record while it is on the board.
+int tablebaseValueOfMove(Position& position, Move move, PlyState& scratch);
 // The value of the move that led to `afterMove`, when the tablebases cover
 // it and answer.
 bool scoreRootMove(const Position& afterMove, int& score);
