@@ -19,6 +19,7 @@
 char lineBuffer[4096];
 char programDirectory[256];
 bool quitRequested = false;
+bool runningArguments = false;
 std::atomic<bool> uciMode{false};
 
 char* TokenCursor::next() {
@@ -85,6 +86,7 @@ const CommandEntry commandTable[] = {
     {"book", handleBook},
     {"makebook", handleMakeBook},
     {"mergebook", handleMergeBook},
+    {"bench", handleBench},
     {"?", handleStop},
     {"", nullptr},
 };

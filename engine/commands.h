@@ -29,6 +29,7 @@ extern const CommandEntry commandTable[];
 extern char lineBuffer[4096];
 extern char programDirectory[256];
 extern bool quitRequested;
+extern bool runningArguments;  // the command-line arguments are being run as a line
 extern std::atomic<bool> uciMode;  // read by the engine thread when it reports
 
 void executeLine();

@@ -20,6 +20,7 @@ void handleFlip(TokenCursor& cursor);
 void handleSee(TokenCursor& cursor);  // engine/see_command.cpp
 void handleEval(TokenCursor& cursor);  // engine/eval_commands.cpp
 void handlePsq(TokenCursor& cursor);
+void handleBench(TokenCursor& cursor);  // engine/bench_command.cpp
 
 // Applies tablebase settings changed since the library was last initialised.
 void applyPendingTablebaseSettings();

@@ -105,7 +105,11 @@ void runCommandLoop() {
   std::printf("\n%d cpu(s) detected\n\n", threadCount.load());
   openDefaultBook();
   std::printf("\n");
-  if (lineBuffer[0]) executeLine();
+  if (lineBuffer[0]) {
+    runningArguments = true;
+    executeLine();
+    runningArguments = false;
+  }
   while (!quitRequested) {
     if (!readLine()) break;
     executeLine();

@@ -169,3 +169,41 @@ TEST(Search, BenchSignatureIsStable) {
   EXPECT_EQ(generic, expected) << "bench signature changed: update tests/data/bench_signature.txt";
   EXPECT_EQ(benchNodes(MORVANE_SSE4_BINARY, depth), generic) << "the builds differ only in bit counting";
 }
+
+namespace {
+
+// The "N nodes M nps" line that ends a bench, as N (0 when it is missing).
+unsigned long long benchTotal(const std::vector<std::string>& lines) {
+  unsigned long long nodes = 0, nps = 0, found = 0;
+  for (const auto& line : lines)
+    if (std::sscanf(line.c_str(), "%llu nodes %llu nps", &nodes, &nps) == 2) found = nodes;
+  return found;
+}
+
+}  // namespace
+
+TEST(Search, BenchCommandGivesTheSignatureAndExits) {
+  // Testing frameworks run "morvane bench" and read the last line's node count.
+  std::ifstream recorded(std::string(MORVANE_TEST_DATA) + "/bench_signature.txt");
+  unsigned long long expected = 0;
+  int depth = 0;
+  recorded >> depth >> expected;
+  EngineProcess engine(MORVANE_BINARY, {"bench"});
+  const auto lines = engine.readAll(600000);
+  EXPECT_EQ(engine.waitExit(), 0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(benchTotal({lines.back()}), expected) << lines.back();
+}
+
+TEST(Search, BenchAtTheConsoleRestoresWhatItChanged) {
+  // Typed at the prompt, a short bench leaves the position and the options as
+  // they were, and the engine goes on answering.
+  const auto lines = runScript({"setoption name Threads value 2", "setoption name Hash value 8",
+                                "position fen 8/8/8/8/8/8/6k1/4K2R w K - 0 1", "bench 2", "perft 1", "bench 0",
+                                "go depth 3", "wait"});
+  EXPECT_GT(benchTotal(lines), 0u);
+  EXPECT_TRUE(containsLine(lines, "12 nodes")) << "the position before the bench is back";
+  EXPECT_TRUE(containsLine(lines, "bench depth must be 1 to 30"));
+  EXPECT_EQ(countLines(lines, "Hash table:    524288 entries"), 2) << "8 MB before and after the bench";
+  EXPECT_TRUE(containsLine(lines, "bestmove "));
+}
