@@ -16,7 +16,7 @@
 #include "engine/tablebase_commands.h"
 #include "platform/platform.h"
 
-char lineBuffer[4096];
+char lineBuffer[LineBufferSize];
 char programDirectory[256];
 bool quitRequested = false;
 bool runningArguments = false;
@@ -103,10 +103,12 @@ bool runsDuringSearch(CommandHandler handler) {
 
 }  // namespace
 
-void dispatchCommand(char* text) {
+void dispatchCommand(char* text) { dispatchCommand(text, commandTable); }
+
+void dispatchCommand(char* text, const CommandEntry* table) {
   TokenCursor cursor = makeCursor(text, ' ');
   const char* word = cursor.next();
-  for (const CommandEntry* entry = commandTable; entry->handler; ++entry)
+  for (const CommandEntry* entry = table; entry->handler; ++entry)
     if (equalsIgnoringCase(word, entry->name)) {
       if (!runsDuringSearch(entry->handler)) stopSearch();
       entry->handler(cursor);
@@ -120,7 +122,9 @@ void dispatchCommand(char* text) {
   std::printf("invalid move or command: %s\n", word);
 }
 
-void executeLine() {
+void executeLine() { executeLine(commandTable); }
+
+void executeLine(const CommandEntry* table) {
   if (!lineBuffer[0] && !uciMode) {
     display(game.position);
     std::printf("\n");
@@ -130,6 +134,6 @@ void executeLine() {
   while (!commands.atEnd()) {
     char* command = commands.next();
     // Leading and trailing runs of '#' leave empty pieces: they are no commands.
-    if (*command) dispatchCommand(command);
+    if (*command) dispatchCommand(command, table);
   }
 }

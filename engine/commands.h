@@ -26,7 +26,10 @@ struct CommandEntry {
 };
 extern const CommandEntry commandTable[];
 
-extern char lineBuffer[4096];
+// One input line, read whole: a GUI may send a long game as one "position"
+// line. Untouched pages of the array cost nothing.
+constexpr int LineBufferSize = 1 << 20;
+extern char lineBuffer[LineBufferSize];
 extern char programDirectory[256];
 extern bool quitRequested;
 extern bool runningArguments;  // the command-line arguments are being run as a line
@@ -34,6 +37,10 @@ extern std::atomic<bool> uciMode;  // read by the engine thread when it reports
 
 void executeLine();
 void dispatchCommand(char* text);
+// The same over another vocabulary (the fuzz target's sandboxed one); the
+// forms above use commandTable.
+void executeLine(const CommandEntry* table);
+void dispatchCommand(char* text, const CommandEntry* table);
 int64_t currentTimeMs();
 bool equalsIgnoringCase(const char* a, const char* b);
 // Leading decimal digits with an optional sign; 0 when there are none.

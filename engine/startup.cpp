@@ -74,13 +74,35 @@ void joinArguments(int count, char** arguments) {
   }
 }
 
-bool readLine() {
-  // At most 4095 bytes with the terminator: a longer line arrives in pieces.
-  if (!std::fgets(lineBuffer, sizeof lineBuffer - 1, stdin)) return false;
-  size_t length = std::strlen(lineBuffer);
-  if (length && lineBuffer[length - 1] == '\n') lineBuffer[--length] = 0;
+enum class LineRead { Line, Refused, End };
+
+// Reads one line whole, without its line feed or carriage return. What follows
+// a NUL byte up to the line feed is dropped, as the line's text ends there. A
+// line longer than the buffer is refused as a whole: running a cut piece of
+// it could play a stray move or command.
+LineRead readLine() {
+  size_t length = 0;
+  bool ended = false, tooLong = false, anything = false;
+  int c;
+  while ((c = std::getc(stdin)) != EOF && c != '\n') {
+    anything = true;
+    if (c == 0) ended = true;
+    if (ended) continue;
+    if (length + 1 >= size_t(LineBufferSize)) {
+      tooLong = true;
+      continue;
+    }
+    lineBuffer[length++] = char(c);
+  }
+  if (c == EOF && !anything) return LineRead::End;
+  lineBuffer[length] = 0;
   if (length && lineBuffer[length - 1] == '\r') lineBuffer[--length] = 0;
-  return true;
+  if (tooLong) {
+    lineBuffer[0] = 0;
+    std::printf("line longer than %d bytes ignored\n", LineBufferSize - 1);
+    return LineRead::Refused;
+  }
+  return LineRead::Line;
 }
 
 }  // namespace
@@ -111,8 +133,9 @@ void runCommandLoop() {
     runningArguments = false;
   }
   while (!quitRequested) {
-    if (!readLine()) break;
-    executeLine();
+    const LineRead read = readLine();
+    if (read == LineRead::End) break;
+    if (read == LineRead::Line) executeLine();
   }
 }
 

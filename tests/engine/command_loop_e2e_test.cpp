@@ -65,16 +65,6 @@ TEST(CommandLoop, PerftAndDivide) {
   EXPECT_TRUE(contains(lines, "Nf3 = 20"));
 }
 
-TEST(CommandLoop, LongLineArrivesInPieces) {
-  // A read takes at most 4094 characters: a longer line is cut into pieces,
-  // each executed as a line of its own.
-  std::string second = std::string(4094, 'a') + "perft 1";
-  auto lines = runSession({second, std::string(4086, ' ') + "perft 2"});
-  EXPECT_TRUE(contains(lines, "invalid move or command: " + std::string(4094, 'a')));
-  EXPECT_TRUE(contains(lines, "400 nodes in ")) << "a line of 4093 characters is read whole";
-  EXPECT_TRUE(contains(lines, "20 nodes in ")) << "the rest of the line is a line of its own";
-}
-
 TEST(CommandLoop, CommandLineRunsFirstAndCanQuit) {
   EngineProcess engine(MORVANE_BINARY, {"perft", "2", "#", "quit"});
   auto lines = engine.readAll();
