@@ -5,6 +5,11 @@
 #include "board/attacks.h"
 #include "board/bitops.h"
 
+// Codes from outside the generator (book entries, typed moves) must be the
+// very code it gives the move: make and unmake pick the kind of move by the
+// flag and promotion bits alone, so a stray promotion code on a knight move
+// or an en-passant capture would turn the piece into another. The code is
+// rebuilt from the fields the move needs and compared whole.
 bool isPseudoLegal(const Position& p, Move m) {
   if (!m) return false;
   const int s = p.sideToMove, o = p.opponent;
@@ -14,9 +19,10 @@ bool isPseudoLegal(const Position& p, Move m) {
   if (piece < WhitePawn || pieceColour(piece) != s || p.board[from] != piece) return false;
   const PlyState& st = *p.state;
   if (isEnPassant(m))
-    return to == st.epSquare && pieceType(piece) == PawnType && (pawnAttackTable[s][from] & squareBit[to]);
+    return m == makeMove(from, to, piece, piece ^ 1, 0, MoveEnPassant) && to == st.epSquare &&
+           pieceType(piece) == PawnType && (pawnAttackTable[s][from] & squareBit[to]);
   if (isCastle(m)) {
-    if (pieceType(piece) != KingType) return false;
+    if (pieceType(piece) != KingType || m != makeMove(from, to, piece, 0, 0, MoveCastle)) return false;
     const int side = to > from ? 0 : 1;
     const int right = side == 0 ? (s == White ? WhiteShort : BlackShort) : (s == White ? WhiteLong : BlackLong);
     const int rank = s == White ? 0 : 7;
@@ -35,16 +41,21 @@ bool isPseudoLegal(const Position& p, Move m) {
   } else if (pieceColour(captured) != o || p.board[to] != captured) {
     return false;
   }
-  if (pieceType(piece) != PawnType) return attacksOfType(pieceType(piece), from, occupied(p)) & squareBit[to];
+  if (pieceType(piece) != PawnType)
+    return m == makeMove(from, to, piece, captured) && (attacksOfType(pieceType(piece), from, occupied(p)) & squareBit[to]);
   // Typed and book moves reach here too, so the pawn's direction and its
   // promotion are tested, not taken on trust from a generator.
   const PieceCode promoted = movePromotion(m);
   const bool lastRank = rankOf(to) == (s == White ? 7 : 0);
-  if (lastRank ? pieceColour(promoted) != s || promoted < makePiece(KnightType, s) : promoted != 0) return false;
-  if (captured) return pawnAttackTable[s][from] & squareBit[to];
+  if (lastRank ? promoted < makePiece(KnightType, s) || promoted > makePiece(QueenType, s) || pieceColour(promoted) != s
+               : promoted != 0)
+    return false;
   const int up = s == White ? 8 : -8;
+  const bool twoSquares = to == from + 2 * up;
+  if (m != makeMove(from, to, piece, captured, promoted, twoSquares ? MoveDoublePush : 0)) return false;
+  if (captured) return pawnAttackTable[s][from] & squareBit[to];
   if (to == from + up) return true;
-  return to == from + 2 * up && rankOf(from) == (s == White ? 1 : 6) && !p.board[from + up];
+  return twoSquares && rankOf(from) == (s == White ? 1 : 6) && !p.board[from + up];
 }
 
 namespace {

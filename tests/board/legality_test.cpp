@@ -118,6 +118,26 @@ const LegalityCase legalityCases[] = {
     {"4r1k1/8/8/8/8/8/3R4/4K3 w - - 0 1", quiet(11, 10, WhiteRook), true, false, "no block"},
     {"4r1k1/8/8/8/8/8/3R4/4K3 w - - 0 1", makeMove(4, 6, WhiteKing, 0, 0, MoveCastle), false, false,
      "castling without a right"},
+    // Codes other than the generator's for a legal move, as a damaged book
+    // holds them: make would play them as another kind of move.
+    {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", makeMove(12, 28, WhitePawn, 0, 0, MoveDoublePush) | 1u << 28, false, false,
+     "a bit beyond the code's fields"},
+    {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", makeMove(12, 20, WhitePawn, 0, 0, MoveDoublePush), false, false,
+     "a single step marked as a double push"},
+    {"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", quiet(12, 28, WhitePawn), false, false,
+     "a double push without its mark"},
+    {"4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", makeMove(1, 18, WhiteKnight, 0, WhiteQueen), false, false,
+     "a knight move with a promotion"},
+    {"8/4P3/8/8/8/8/8/k3K3 w - - 0 1", makeMove(52, 60, WhitePawn, 0, OccupiedIndex), false, false,
+     "promoting to a code beyond the queen"},
+    {"8/8/8/K2pP3/7r/8/8/7k w - d6 0 1", makeMove(36, 43, WhitePawn, BlackPawn, WhiteQueen, MoveEnPassant), false,
+     false, "en passant with a promotion"},
+    {"8/8/8/K2pP3/7r/8/8/7k w - d6 0 1", makeMove(36, 43, WhitePawn, 0, 0, MoveEnPassant), false, false,
+     "en passant without the pawn it takes"},
+    {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", makeMove(4, 7, WhiteKing, WhiteRook, 0, MoveCastle), false, false,
+     "castling naming its rook as taken"},
+    {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", quiet(4, 5, WhiteKing) | MoveDoublePush, false, false,
+     "a king step marked as a double push"},
 };
 
 TEST(Legality, PseudoLegalAndLegal) {

@@ -109,6 +109,27 @@ TEST(NativeBook, WeightedChoiceFollowsTheCumulativeShares) {
   for (uint32_t r : {8192u, 32767u}) EXPECT_EQ(chooseBookMove(reader, board.position, r), d4) << r;
 }
 
+// A damaged entry may hold a legal move's squares under another code; only
+// the generator's code may come out, as make would play another as some
+// other kind of move. A Polyglot en-passant capture decodes to that code.
+TEST(NativeBook, OnlyTheGeneratorsCodesCount) {
+  TestBoard board;
+  const uint64_t key = board.position.state->key;
+  const Move d4 = parseLegalMove(board.position, "d2d4"), e4 = parseLegalMove(board.position, "e2e4");
+  const Move knightQueen = makeMove(1, 18, WhiteKnight, 0, WhiteQueen);
+  const std::string path = writeNativeBook(
+      "codes.mbk", {{key, e4 | 1u << 28, 1, 0}, {key, knightQueen, 1, 0}, {key, e4 & ~MoveDoublePush, 1, 0}, {key, d4, 1, 0}});
+  NativeBookReader reader;
+  ASSERT_TRUE(reader.openFile(path.c_str()));
+  BookMove list[MaxBookMoves + 1];
+  ASSERT_EQ(findBookMoves(reader, board.position, list), 1);
+  EXPECT_EQ(list[0].move, d4);
+
+  TestBoard enPassant("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+  const uint16_t e5f6 = 45 | 36 << 6;
+  EXPECT_EQ(decodePolyglotMove(enPassant.position, e5f6), parseLegalMove(enPassant.position, "e5f6"));
+}
+
 // Files of any size or content: no crash, no illegal move, the messages.
 TEST(BookFiles, DamagedAndForeignFilesGiveNoMoves) {
   TestBoard start;
