@@ -7,7 +7,10 @@
 
 namespace {
 
-// One line of any length, without its line end; false at the end of the file.
+// One line of any length, without its line end; false at the end of the
+// file. Read byte by byte: a NUL byte would hide the rest of a chunk from a
+// string reader, the line feed behind it included, and run the next line
+// into this one. The line's text ends at a NUL, as a typed line's does.
 bool readLine(PgnReader& reader, std::string& line) {
   if (reader.hasPendingLine) {
     line.swap(reader.pendingLine);
@@ -15,15 +18,16 @@ bool readLine(PgnReader& reader, std::string& line) {
     return true;
   }
   line.clear();
-  char chunk[4096];
-  bool any = false;
-  while (std::fgets(chunk, sizeof chunk, reader.file)) {
+  bool any = false, ended = false;
+  int c;
+  while ((c = std::getc(reader.file)) != EOF) {
     any = true;
-    line += chunk;
-    if (line.back() == '\n') break;
+    if (c == '\n') break;
+    if (c == 0) ended = true;
+    if (!ended) line.push_back(char(c));
   }
   if (!any) return false;
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  while (!line.empty() && line.back() == '\r') line.pop_back();
   ++reader.linesRead;
   return true;
 }

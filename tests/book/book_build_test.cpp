@@ -16,7 +16,7 @@ namespace {
 std::string writeTemp(const char* name, const std::string& text) {
   const std::string path = testing::TempDir() + name;
   std::FILE* f = std::fopen(path.c_str(), "w");
-  std::fputs(text.c_str(), f);
+  std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
   return path;
 }
@@ -71,6 +71,15 @@ TEST(PgnReader, FormsOfRealFiles) {
   // The tag line that ended the previous movetext is this game's first.
   EXPECT_EQ(games[4].moves, "d2d4");
   EXPECT_EQ(games[4].result, -1);
+}
+
+// A NUL byte ends its line's text; the line feed behind it still ends the
+// line, and a line of a NUL alone is an empty one.
+TEST(PgnReader, NulBytes) {
+  using namespace std::string_literals;
+  const auto games = readAll("[Result \"1-0\"]\n\n\0\n1. e4 e5\0 junk\n2. Nf3 Nc6 1-0\n"s);
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].moves, "e2e4 e7e5 g1f3 b8c6");
 }
 
 // The Part's arithmetic: three games with two wins and a loss score 4 points
