@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds Morvane and runs every test in four builds:
+# Builds Morvane and runs every test in four builds, then the fuzz targets in a fifth:
 #  - release (g++): full perft suites, end-to-end tests against both executables;
 #  - assert (g++, -O1 -g, assertions on, AddressSanitizer and
 #    UndefinedBehaviorSanitizer): make and unmake recompute every incremental
 #    field, node entries check their windows, the picker checks each move;
 #  - ThreadSanitizer (g++): the engine thread driven with go, stop, ponderhit
 #    and quit sequences;
-#  - release (clang++), warnings as errors like the others.
+#  - release (clang++), warnings as errors like the others;
+#  - fuzz (clang++, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+#    assertions on): each target of tests/fuzz a few seconds from a copy of
+#    its seed corpus, so that the repository's seeds stay as they are.
 # Installs the build and test tools when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,4 +50,26 @@ TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
   run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=thread -DMORVANE_BENCH=OFF
 echo "== clang build"
 CXX=clang++ run_suite build/clang -DCMAKE_BUILD_TYPE=Release
+echo "== fuzz (clang, libFuzzer)"
+run_fuzz_targets() {
+  local dir=build/fuzz started=$SECONDS work name
+  CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DMORVANE_WERROR=ON -DMORVANE_FUZZ=ON \
+    -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF >/dev/null
+  cmake --build "$dir" -j "$jobs" --target fuzz_targets
+  work=$(mktemp -d)
+  for source in tests/fuzz/*_fuzz.cpp; do
+    name=$(basename "$source" _fuzz.cpp)
+    cp -r "tests/fuzz/corpus/$name" "$work/$name"
+    if ! "$dir/tests/fuzz/${name}_fuzz" -max_total_time=5 -rss_limit_mb=2048 -artifact_prefix="$work/$name-" \
+      "$work/$name" 2>"$work/$name.log"; then
+      tail -40 "$work/$name.log"
+      echo "fuzz target $name failed; its log and the input are in $work"
+      exit 1
+    fi
+    echo "$name: $(grep -E '^#[0-9]+' "$work/$name.log" | tail -1)"
+  done
+  rm -rf "$work"
+  echo "== $dir: $((SECONDS - started)) s"
+}
+run_fuzz_targets
 echo "== all tests passed"
