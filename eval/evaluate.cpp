@@ -63,17 +63,24 @@ int lazyEstimate(const PlyState& prev, Move m, int phase) {
 // The piece groups in their order; each sees in `attacked` what the earlier
 // groups added.
 void runPieceTerms(EvalInfo& info, PlyState& st) {
-  evaluateKnights<White>(info);
-  evaluateKnights<Black>(info);
-  evaluateBishops<White>(info);
-  evaluateBishops<Black>(info);
+  const Position& p = *info.position;
+  // A side without pieces of a kind adds nothing but an empty attack set;
+  // endings skip most of the groups this way.
+  auto group = [&info](Bitboard pieces, Bitboard& attacks, void (*evaluateGroup)(EvalInfo&)) {
+    if (pieces) evaluateGroup(info);
+    else attacks = 0;
+  };
+  group(p.pieces[WhiteKnight], info.knightAttacks[White], evaluateKnights<White>);
+  group(p.pieces[BlackKnight], info.knightAttacks[Black], evaluateKnights<Black>);
+  group(p.pieces[WhiteBishop], info.bishopAttacks[White], evaluateBishops<White>);
+  group(p.pieces[BlackBishop], info.bishopAttacks[Black], evaluateBishops<Black>);
   mergeAttacks(info, info.knightAttacks);
   mergeAttacks(info, info.bishopAttacks);
-  evaluateRooks<White>(info);
-  evaluateRooks<Black>(info);
+  group(p.pieces[WhiteRook], info.rookAttacks[White], evaluateRooks<White>);
+  group(p.pieces[BlackRook], info.rookAttacks[Black], evaluateRooks<Black>);
   mergeAttacks(info, info.rookAttacks);
-  evaluateQueens<White>(info);
-  evaluateQueens<Black>(info);
+  group(p.pieces[WhiteQueen], info.queenAttacks[White], evaluateQueens<White>);
+  group(p.pieces[BlackQueen], info.queenAttacks[Black], evaluateQueens<Black>);
   mergeAttacks(info, info.queenAttacks);
   mergeAttacks(info, info.kingAttacks);
   // The piece routines have filled the checkers, blockers and pinners; the
