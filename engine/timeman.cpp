@@ -38,7 +38,7 @@ void allocateTime() {
   } else if (!limits.fixedLimit) {
     const int64_t t = limits.time[side], i = limits.increment[side];
     int64_t n = limits.movesToGo;
-    if (n == 0 || n > 32) n = 32;
+    if (n < 1 || n > 32) n = 32;  // a count below 1 is no count
     target = t / n + i;
     if (settings.ponder) target = min(target * 5 / 4, t - 100);
     if (i != 0 && t < i) target -= target / 2;
@@ -63,7 +63,7 @@ Move startOfSearch() {
       return move;
     }
   }
-  if (searchesSinceReset < 2 && !workingLimits.fixedLimit && timeBudget.maximumTime > 2 * timeBudget.extendedTime)
+  if (searchesSinceReset < 2 && !workingLimits.fixedLimit && timeBudget.maximumTime > 2 * int64_t(timeBudget.extendedTime))
     timeBudget.targetTime = clamp32(int64_t(timeBudget.targetTime) + timeBudget.targetTime / 2);
   const SearchLimits& limits = workingLimits;
   if (limits.nodeLimit >= 1 && limits.nodeLimit < 30000) {

@@ -47,6 +47,7 @@ TEST(TimeManagement, Budgets) {
       {"depth 5 with a clock", White, depthWithClock, false, {0, 0, 0, 0}},
       {"60 s with ponder", White, clock(60000, 60000), true, {9372, 2343, 2928, 773}},
       {"moves to go 10", White, clock(60000, 60000, 0, 0, 10), false, {12000, 6000, 7500, 1500}},
+      {"moves to go -5 is no count", White, clock(60000, 60000, 0, 0, -5), false, {7500, 1875, 2343, 468}},
   };
   const bool savedPonder = settings.ponder;
   for (const auto& c : cases) {
@@ -61,6 +62,16 @@ TEST(TimeManagement, Budgets) {
   }
   settings.ponder = savedPonder;
   resetGame(game);
+}
+
+TEST(TimeManagement, HugeClocksStayInRange) {
+  // The longest clock a "go" can give, and the first search of a game on it.
+  workingLimits = clock(2147483647, 2147483647, 0, 0, 1);
+  searchesSinceReset = 0;
+  allocateTime();
+  startOfSearch();
+  EXPECT_GT(timeBudget.targetTime, 0);
+  EXPECT_LE(timeBudget.targetTime, timeBudget.maximumTime);
 }
 
 TEST(TimeManagement, FirstSearchAfterANewGameGetsHalfAgainAsLong) {
