@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "board/notation.h"
 #include "book/book.h"
@@ -57,17 +56,16 @@ void lookUpAll(BookReader& reader, uint32_t random15) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buildTablesOnce();
-  if (size < 2) return 0;  // the choices and a book: fmemopen takes no empty buffer
+  if (size < 2) return 0;  // the choices and a book of at least a byte
   const bool polyglot = data[0] & 1;
   const uint32_t random15 = uint32_t(data[0] >> 1) * 258;  // spread over 0..32767
-  std::vector<char> bytes(data + 1, data + size);
   NativeBookReader native;
   PolyglotBookReader polyglotReader;
   BookReader& reader = polyglot ? static_cast<BookReader&>(polyglotReader) : native;
   // What openFile does after fopen, on the buffer instead.
-  reader.file = fmemopen(bytes.data(), bytes.size(), "rb");
-  require(reader.file != nullptr, "the input opens as a file");
-  reader.entryCount = bytes.size() / 16;
+  InputFile input;
+  reader.file = input.open(data + 1, size - 1);
+  reader.entryCount = input.bytes.size() / 16;
   lookUpAll(reader, random15);
   return 0;
 }

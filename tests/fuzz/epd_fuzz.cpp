@@ -51,10 +51,9 @@ void readAsPerftLine(Position& position, const std::vector<std::string>& fields)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buildTablesOnce();
   static FuzzBoard board;
-  if (size == 0) return 0;  // fmemopen takes no empty buffer
-  std::vector<char> bytes(data, data + size);
-  std::FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
-  require(file != nullptr, "the input opens as a file");
+  InputFile input;
+  std::FILE* file = input.open(data, size);
+  if (!file) return 0;
   std::string line;
   int lines = 0;
   for (LineRead read; (read = readEpdLine(file, line)) != LineRead::End && lines < MostLines; ++lines) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -22,6 +24,20 @@ inline void require(bool condition, const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
 }
+
+// The input as a read-only file over a copy of its bytes: fmemopen reads the
+// buffer in place, so the copy lives as long as this record. Null for an
+// empty input, which fmemopen refuses.
+struct InputFile {
+  std::vector<char> bytes;
+  std::FILE* open(const uint8_t* data, size_t size) {
+    if (size == 0) return nullptr;
+    bytes.assign(data, data + size);
+    std::FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    require(file != nullptr, "the input opens as a file");
+    return file;
+  }
+};
 
 struct FuzzBoard {
   Position position;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 #include "book/build.h"
 #include "book/pgn.h"
@@ -20,11 +19,10 @@ constexpr int MostPlies = 500;  // within the board's records
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buildTablesOnce();
   static FuzzBoard board;
-  if (size == 0) return 0;  // fmemopen takes no empty buffer
-  std::vector<char> bytes(data, data + size);
+  InputFile input;
   PgnReader reader;
-  reader.file = fmemopen(bytes.data(), bytes.size(), "r");
-  require(reader.file != nullptr, "the input opens as a file");
+  reader.file = input.open(data, size);
+  if (!reader.file) return 0;
   BookBuildTable table;
   int result = 0;
   for (int games = 0; games < MostGames && readGame(reader, result); ++games) {
