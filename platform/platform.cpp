@@ -3,8 +3,10 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -123,7 +125,14 @@ const char* libraryError() {
 
 namespace {
 size_t allocationLimit = 0;
-}
+
+// A block of a large page or more starts on a large-page boundary and asks
+// the system to back it with large pages. The search probes its 64 MB table
+// at random: with small pages nearly every probe would also miss the
+// processor's cache of page addresses. Smaller blocks stay on small pages,
+// where an untouched part costs no memory.
+constexpr size_t LargePage = size_t(2) << 20;
+}  // namespace
 
 // calloc hands over the fresh pages of a large block as the system gave
 // them, already zero and not yet touched: a 64 MB table costs no time until
@@ -131,12 +140,15 @@ size_t allocationLimit = 0;
 // the allocation is kept just below the aligned address for the release.
 void* alignedAlloc(size_t bytes, size_t alignment) {
   if (allocationLimit != 0 && bytes > allocationLimit) return nullptr;
+  if (bytes >= LargePage) alignment = std::max(alignment, LargePage);
   if (bytes > SIZE_MAX - alignment - sizeof(void*)) return nullptr;
   void* raw = std::calloc(1, bytes + alignment + sizeof(void*));
   if (!raw) return nullptr;
   const uintptr_t start = reinterpret_cast<uintptr_t>(raw) + sizeof(void*);
   void** aligned = reinterpret_cast<void**>((start + alignment - 1) & ~uintptr_t(alignment - 1));
   aligned[-1] = raw;
+  // Only a hint: where the system refuses, the block works on small pages.
+  if (bytes >= LargePage) madvise(aligned, bytes & ~(LargePage - 1), MADV_HUGEPAGE);
   return aligned;
 }
 

@@ -40,6 +40,18 @@ TEST(Platform, AlignedZeroedMemoryAndTheLimitSeam) {
   EXPECT_EQ(nonZero, 0);
   platform::alignedFree(memory);
 
+  // A table of large pages starts on a page boundary and is zero to its end,
+  // including the part past the last whole large page.
+  const size_t tableBytes = (size_t(5) << 20) + 4096;
+  unsigned char* table = static_cast<unsigned char*>(platform::alignedAlloc(tableBytes, 256));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(table) % (size_t(2) << 20), 0u);
+  nonZero = 0;
+  for (size_t i = 0; i < tableBytes; i += 4096) nonZero += table[i] != 0;
+  EXPECT_EQ(nonZero + table[tableBytes - 1], 0);
+  table[0] = table[tableBytes - 1] = 1;
+  platform::alignedFree(table);
+
   platform::setAllocationLimitForTesting(1000);
   EXPECT_EQ(platform::alignedAlloc(1001, 64), nullptr);
   platform::setAllocationLimitForTesting(0);
