@@ -112,8 +112,16 @@ void startUp(int argumentCount, char** arguments) {
   std::printf("Morvane Chess v%s 64-bit%s\n", EngineVersion, BuildSuffix);
   std::printf("by %s\n\n", AuthorName);
   fillProgramDirectory(argumentCount > 0 ? arguments[0] : "");
+  // Loading the tablebase library and letting it build its indexes takes a
+  // fifth of the start-up; it runs beside the engine's own tables, which
+  // print nothing, so the banner keeps its order.
+  static TablebaseSettings tablebaseStart;
+  tablebaseStart = tablebaseSettings();
+  auto setUpTablebases = [](void* start) { setupTablebases(*static_cast<TablebaseSettings*>(start)); };
+  platform::ThreadHandle* tablebaseThread = platform::startThread(setUpTablebases, &tablebaseStart);
   initTables();
-  setupTablebases(tablebaseSettings());
+  if (tablebaseThread) platform::joinThread(tablebaseThread);
+  else setupTablebases(tablebaseStart);
   seedRandom(mainRandom, uint32_t(currentTimeMs()));
   joinArguments(argumentCount, arguments);
 }
