@@ -115,13 +115,12 @@ void startUp(int argumentCount, char** arguments) {
   // Loading the tablebase library and letting it build its indexes takes a
   // fifth of the start-up; it runs beside the engine's own tables, which
   // print nothing, so the banner keeps its order.
-  static TablebaseSettings tablebaseStart;
-  tablebaseStart = tablebaseSettings();
-  auto setUpTablebases = [](void* start) { setupTablebases(*static_cast<TablebaseSettings*>(start)); };
-  platform::ThreadHandle* tablebaseThread = platform::startThread(setUpTablebases, &tablebaseStart);
+  TablebaseSettings tablebases = tablebaseSettings();  // outlives the thread: joined below
+  auto setUp = [](void* settings) { setupTablebases(*static_cast<TablebaseSettings*>(settings)); };
+  platform::ThreadHandle* tablebaseThread = platform::startThread(setUp, &tablebases);
   initTables();
   if (tablebaseThread) platform::joinThread(tablebaseThread);
-  else setupTablebases(tablebaseStart);
+  else setupTablebases(tablebases);
   seedRandom(mainRandom, uint32_t(currentTimeMs()));
   joinArguments(argumentCount, arguments);
 }

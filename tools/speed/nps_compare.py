@@ -12,19 +12,14 @@ ratio to every other engine.
 """
 import argparse
 import math
+import os
 import re
 import subprocess
 
-POSITIONS = [
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-    "r1bqk2r/1pppbppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 4 6",
-    "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    "2r2rk1/1bqnbppp/p2ppn2/1p6/3NP3/1BN1BP2/PPPQ2PP/2KR3R w - - 0 14",
-    "4r1k1/1p3ppp/p1n5/3pP3/1P1N4/P3P3/5PPP/2R3K1 b - - 0 28",
-    "8/5pk1/6p1/3R4/7P/6P1/r4PK1/8 b - - 3 45",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
-]
+# The positions of the fixed-work file beside this script, so that both
+# measures search the same set.
+WORKLOAD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "eight_positions.txt")
+POSITIONS = [line.split(" ", 2)[2].strip() for line in open(WORKLOAD) if line.startswith("position fen ")]
 
 
 def search(engine, fen, movetime):
