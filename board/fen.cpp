@@ -8,6 +8,8 @@
 namespace {
 
 const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
+// Far beyond any game, and small enough that twice it stays an int.
+constexpr int MaxMoveNumber = 1000000;
 
 // Chess960 castling letter: the rook's file on the colour's back rank; the king
 // must stand on b..g of that rank.
@@ -43,11 +45,18 @@ int readClock(const char* text) {
   return value < 0 ? 0 : value > 99 ? 99 : int(value);
 }
 
+// The full-move number: 1 when it is missing, not a number or below 1.
+int readMoveNumber(const char* text) {
+  long value = 0;
+  while (*text >= '0' && *text <= '9' && value < MaxMoveNumber) value = value * 10 + (*text++ - '0');
+  return value < 1 ? 1 : value > MaxMoveNumber ? MaxMoveNumber : int(value);
+}
+
 }  // namespace
 
 bool parseFen(Position& position, const char* text) {
   position.state = position.stateBase;
-  position.historyCount = position.ply = 0;
+  position.historyCount = position.ply = position.startPly = 0;
   PlyState& st = *position.state;
   st.castling = 0;
   st.epSquare = NoSquare;
@@ -111,6 +120,8 @@ bool parseFen(Position& position, const char* text) {
     // Plies before the FEN are unknown: their history slots must match nothing.
     std::memset(position.keyHistory, 0, sizeof(uint64_t) * st.rule50);
   }
+  const int moveNumber = fields > 5 ? readMoveNumber(field[5]) : 1;
+  position.startPly = 2 * (moveNumber - 1) + (position.sideToMove == Black ? 1 : 0);
   return true;
 }
 
@@ -156,7 +167,7 @@ char* writeFen(const Position& position, char* buffer) {
     *out++ = char('a' + fileOf(st.epSquare));
     *out++ = char('1' + rankOf(st.epSquare));
   }
-  std::snprintf(out, 256 - (out - buffer), " %d %d", st.rule50, position.historyCount);
+  std::snprintf(out, 256 - (out - buffer), " %d %d", st.rule50, 1 + (position.startPly + position.ply) / 2);
   return buffer;
 }
 

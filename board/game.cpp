@@ -26,6 +26,7 @@ void rebase(GameRecord& record, int keep) {
   record.states[0].previous = &record.states[0];
   std::memmove(p.keyHistory, p.keyHistory + p.historyCount - keep, sizeof(uint64_t) * keep);
   p.historyCount = keep;
+  p.startPly += p.ply;
   p.ply = 0;
   record.gamePly = 0;
 }

@@ -40,7 +40,7 @@ void reset(Position& position, PlyState* baseRecord) {
   std::memset(static_cast<void*>(baseRecord), 0, sizeof *baseRecord);
   position.stateBase = position.state = baseRecord;
   baseRecord->previous = baseRecord;
-  position.historyCount = position.ply = 0;
+  position.historyCount = position.ply = position.startPly = 0;
 }
 
 uint64_t computeKey(const Position& position) {

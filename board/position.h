@@ -93,6 +93,9 @@ struct Position {
   int32_t drawScore[2] = {0, 0};
   int32_t historyCount = 0;
   int32_t ply = 0;
+  // Plies the game had played when the base record was set: the FEN's
+  // full-move number counts from it (with `ply` on top).
+  int32_t startPly = 0;
   PlyState* state = nullptr;
   Bitboard pieces[16] = {};
   int32_t board[64] = {};

@@ -124,7 +124,7 @@ void handleSetBoard(TokenCursor& cursor) {
   resetForNewGame();
   applyPendingTablebaseSettings();
   char fen[256] = "";
-  for (int i = 0; i < 5 && !cursor.atEnd(); ++i) appendWord(fen, sizeof fen, cursor.next(), 250);
+  for (int i = 0; i < 6 && !cursor.atEnd(); ++i) appendWord(fen, sizeof fen, cursor.next(), 250);
   setGameFromFen(fen);
 }
 

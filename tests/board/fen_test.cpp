@@ -16,33 +16,37 @@ struct RoundTrip {
 
 const RoundTrip roundTrips[] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
-     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", 4, 7, 0},
+     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 7, 0},
     // Chess960 letters on the standard array read as the standard rights.
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1",
-     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0", 4, 7, 0},
+     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 4, 7, 0},
     {"1r1k2r1/pppppppp/8/8/8/8/PPPPPPPP/1R1K2R1 w GBgb - 0 1",
-     "1r1k2r1/pppppppp/8/8/8/8/PPPPPPPP/1R1K2R1 w GBgb - 0 0", 3, 6, 1},
+     "1r1k2r1/pppppppp/8/8/8/8/PPPPPPPP/1R1K2R1 w GBgb - 0 1", 3, 6, 1},
     {"nrk1rqbb/1pp1pppp/p7/3P1n2/P7/1N5P/1P1PPPP1/1RKNRQBB b EBeb - 0 6",
-     "nrk1rqbb/1pp1pppp/p7/3P1n2/P7/1N5P/1P1PPPP1/1RKNRQBB b EBeb - 0 0", 2, 4, 1},
-    {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "4k3/8/8/8/8/8/8/5KR1 w G - 0 0", 5, 6, 0},
-    // Only board and side: no rights, no en-passant square, clock 0.
-    {"8/8/8/8/8/8/8/K6k w", "8/8/8/8/8/8/8/K6k w - - 0 0", 4, 7, 0},
+     "nrk1rqbb/1pp1pppp/p7/3P1n2/P7/1N5P/1P1PPPP1/1RKNRQBB b EBeb - 0 6", 2, 4, 1},
+    {"4k3/8/8/8/8/8/8/5KR1 w G - 0 1", "4k3/8/8/8/8/8/8/5KR1 w G - 0 1", 5, 6, 0},
+    // Only board and side: no rights, no en-passant square, clock 0, move 1.
+    {"8/8/8/8/8/8/8/K6k w", "8/8/8/8/8/8/8/K6k w - - 0 1", 4, 7, 0},
     // A right without its rook is dropped, the others kept.
-    {"r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 5 9", "r3k2r/8/8/8/8/8/8/R3K3 w Qkq - 5 5", 4, 7, 0},
+    {"r3k2r/8/8/8/8/8/8/R3K3 w KQkq - 5 9", "r3k2r/8/8/8/8/8/8/R3K3 w Qkq - 5 9", 4, 7, 0},
     // "K" with the king in the corner is read, then dropped.
-    {"4k3/8/8/8/8/8/8/K6R w K - 0 1", "4k3/8/8/8/8/8/8/K6R w - - 0 0", 4, 7, 0},
+    {"4k3/8/8/8/8/8/8/K6R w K - 0 1", "4k3/8/8/8/8/8/8/K6R w - - 0 1", 4, 7, 0},
     {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3",
-     "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 0", 4, 7, 0},
+     "rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3", 4, 7, 0},
     // An en-passant square no double step can have made is not kept.
-    {"4k3/8/8/8/8/8/8/4K3 w - e6 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 0", 4, 7, 0},
-    {"4k3/8/8/4p3/8/8/8/4K3 b - e6 0 1", "4k3/8/8/4p3/8/8/8/4K3 b - - 0 0", 4, 7, 0},
-    // The halfmove clock is clamped to 0..99 and starts the key history.
-    {"4k3/8/8/8/8/8/8/4K3 w - - 150 80", "4k3/8/8/8/8/8/8/4K3 w - - 99 99", 4, 7, 0},
-    {"4k3/8/8/8/8/8/8/4K3 w - - -3 80", "4k3/8/8/8/8/8/8/4K3 w - - 0 0", 4, 7, 0},
-    {"4k3/8/8/8/8/8/8/4K3 w - - +12x 80", "4k3/8/8/8/8/8/8/4K3 w - - 12 12", 4, 7, 0},
+    {"4k3/8/8/8/8/8/8/4K3 w - e6 0 1", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 4, 7, 0},
+    {"4k3/8/8/4p3/8/8/8/4K3 b - e6 0 1", "4k3/8/8/4p3/8/8/8/4K3 b - - 0 1", 4, 7, 0},
+    // The halfmove clock is clamped to 0..99 and starts the key history; the
+    // move number is 1 at the least.
+    {"4k3/8/8/8/8/8/8/4K3 w - - 150 80", "4k3/8/8/8/8/8/8/4K3 w - - 99 80", 4, 7, 0},
+    {"4k3/8/8/8/8/8/8/4K3 w - - -3 80", "4k3/8/8/8/8/8/8/4K3 w - - 0 80", 4, 7, 0},
+    {"4k3/8/8/8/8/8/8/4K3 w - - +12x 80", "4k3/8/8/8/8/8/8/4K3 w - - 12 80", 4, 7, 0},
+    {"4k3/8/8/8/8/8/8/4K3 b - - 3 0", "4k3/8/8/8/8/8/8/4K3 b - - 3 1", 4, 7, 0},
+    {"4k3/8/8/8/8/8/8/4K3 b - - 3 x", "4k3/8/8/8/8/8/8/4K3 b - - 3 1", 4, 7, 0},
+    {"4k3/8/8/8/8/8/8/4K3 b - - 3 99999999", "4k3/8/8/8/8/8/8/4K3 b - - 3 1000000", 4, 7, 0},
     // Nine queens and no pawns is the most a side may have.
-    {"4k3/8/8/8/8/2Q5/QQQQQQQQ/4K3 b", "4k3/8/8/8/8/2Q5/QQQQQQQQ/4K3 b - - 0 0", 4, 7, 0},
-    {"7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b", "7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b - - 0 0", 4, 7, 0},
+    {"4k3/8/8/8/8/2Q5/QQQQQQQQ/4K3 b", "4k3/8/8/8/8/2Q5/QQQQQQQQ/4K3 b - - 0 1", 4, 7, 0},
+    {"7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b", "7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b - - 0 1", 4, 7, 0},
 };
 
 TEST(Fen, RoundTrips) {
@@ -141,9 +145,9 @@ TEST(Fen, FlipMirrorsSideRightsAndEnPassant) {
   TestBoard board("r3k3/8/8/3Pp3/8/8/8/4K2R w Kq e6 0 1");
   flip(board.position);
   char text[256];
-  EXPECT_STREQ(writeFen(board.position, text), "4k2r/8/8/8/3pP3/8/8/R3K3 b Qk e3 0 0");
+  EXPECT_STREQ(writeFen(board.position, text), "4k2r/8/8/8/3pP3/8/8/R3K3 b Qk e3 0 1");
   EXPECT_EQ(board.position.state->castling, BlackShort | WhiteLong);
-  TestBoard fresh("4k2r/8/8/8/3pP3/8/8/R3K3 b Qk e3 0 0");
+  TestBoard fresh("4k2r/8/8/8/3pP3/8/8/R3K3 b Qk e3 0 1");
   EXPECT_EQ(board_checks::diffSums(board_checks::recordSums(board.position), board_checks::recordSums(fresh.position)), "");
 }
 

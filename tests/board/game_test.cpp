@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "board/game.h"
 #include "board/makemove.h"
@@ -48,6 +49,9 @@ TEST(GameRecord, LongShuffleKeepsItsArraysAndItsDrawMarks) {
     EXPECT_EQ(p.historyCount, historyCount);
     EXPECT_EQ(std::memcmp(saved.get(), record->states, sizeof record->states), 0) << ply;
   }
+  // The move number counts every ply, through the rebases of the records.
+  char fen[256];
+  EXPECT_STREQ(writeFen(p, fen), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 640 321");
   // A capture after the shuffle restarts the records from the base record.
   for (const char* text : {"e2e4", "d7d5", "e4d5"}) ASSERT_NO_FATAL_FAILURE(play(*record, text));
   EXPECT_EQ(record->gamePly, 0);
@@ -61,6 +65,29 @@ TEST(GameRecord, LongShuffleKeepsItsArraysAndItsDrawMarks) {
   EXPECT_FALSE(drawn(p));
   ASSERT_NO_FATAL_FAILURE(play(*record, "f3g1"));
   EXPECT_TRUE(drawn(p));
+}
+
+TEST(GameRecord, FenMoveNumberFollowsTheGame) {
+  auto record = std::make_unique<GameRecord>();
+  const struct {
+    const char* start;  // nullptr: the start position
+    std::vector<const char*> moves;
+    const char* fen;
+  } cases[] = {
+      {nullptr, {}, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {nullptr, {"e2e4", "e7e5", "g1f3"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"},
+      {"4k3/8/8/8/8/8/8/4K3 b - - 7 40", {"e8d8"}, "3k4/8/8/8/8/8/8/4K3 w - - 8 41"},
+      {"4k3/8/8/8/8/8/8/4K3 b - - 7 40", {"e8d8", "e1d1"}, "3k4/8/8/8/8/8/8/3K4 b - - 9 41"},
+  };
+  for (const auto& c : cases) {
+    resetGame(*record);
+    if (c.start) {
+      ASSERT_TRUE(setFen(record->position, c.start));
+    }
+    for (const char* text : c.moves) ASSERT_NO_FATAL_FAILURE(play(*record, text));
+    char fen[256];
+    EXPECT_STREQ(writeFen(record->position, fen), c.fen);
+  }
 }
 
 }  // namespace

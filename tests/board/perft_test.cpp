@@ -76,8 +76,8 @@ TEST(Perft, CastlingFilesOfEachColour) {
     const char* fen;
     const char* written;
   } cases[] = {
-      {"rk6/8/8/8/8/8/8/4K2R b Ha - 0 1", "rk6/8/8/8/8/8/8/4K2R b Ha - 0 0"},
-      {"4k2r/8/8/8/8/8/8/RK6 w Ah - 0 1", "4k2r/8/8/8/8/8/8/RK6 w Ah - 0 0"},
+      {"rk6/8/8/8/8/8/8/4K2R b Ha - 0 1", "rk6/8/8/8/8/8/8/4K2R b Ha - 0 1"},
+      {"4k2r/8/8/8/8/8/8/RK6 w Ah - 0 1", "4k2r/8/8/8/8/8/8/RK6 w Ah - 0 1"},
   };
   for (const auto& c : cases) {
     TestBoard board(c.fen);

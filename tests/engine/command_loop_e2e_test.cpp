@@ -30,7 +30,7 @@ TEST(CommandLoop, BannerBoardAndInvalidWords) {
   auto lines = runSession({"", "xyzzy", "   ", "quit", "perft 1"});
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "Morvane Chess v1.01 64-bit");
-  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0"));
+  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
   EXPECT_TRUE(contains(lines, "Hashkey: "));
   EXPECT_TRUE(contains(lines, "Pawnkey: "));
   EXPECT_TRUE(contains(lines, "Mtrlkey: "));
@@ -49,9 +49,9 @@ TEST(CommandLoop, SseBuildNamesItself) {
 TEST(CommandLoop, MovesFlipAndSeparators) {
   auto lines = runSession({"e2e4", "E2E4", "", "##PERFT 1##", "flip", ""});
   EXPECT_TRUE(contains(lines, "invalid move or command: E2E4")) << "black cannot play e2e4";
-  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 0"));
+  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"));
   EXPECT_EQ(count(lines, "20 nodes in "), 1) << "one command between runs of #";
-  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0"));
+  EXPECT_TRUE(contains(lines, "FEN: rnbqkbnr/pppp1ppp/8/4p3/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
 }
 
 TEST(CommandLoop, PerftAndDivide) {

@@ -28,7 +28,7 @@ std::string fenAfter(const std::vector<std::string>& script, std::vector<std::st
   return fen;
 }
 
-const std::string StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0";
+const std::string StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 }  // namespace
 
@@ -77,8 +77,8 @@ TEST(Uci, PositionCommands) {
   } cases[] = {
       {{"position startpos"}, StartFen, ""},
       {{"position startpos moves"}, StartFen, ""},
-      {{"position startpos moves e2e4 e7e5 g1f3"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 1", ""},
-      {{"position startpos moves e2e4 e2e4 d7d5"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 0",
+      {{"position startpos moves e2e4 e7e5 g1f3"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2", ""},
+      {{"position startpos moves e2e4 e2e4 d7d5"}, "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1",
        "illegal move e2e4"},
       {{"position startpos MOVES e2e4"}, StartFen, ""},
       {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1 moves a1a2"}, "8/8/8/8/8/8/K7/7k b - - 1 1", ""},
@@ -87,10 +87,10 @@ TEST(Uci, PositionCommands) {
       // The word after "position" is never part of the FEN.
       {{"position 8/8/8/8/8/8/8/K6k w - - 0 1"}, StartFen, "illegal FEN"},
       {{"position STARTPOS"}, StartFen, "illegal FEN"},
-      {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", "position fen nonsense"}, "8/8/8/8/8/8/8/K6k w - - 0 0",
+      {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", "position fen nonsense"}, "8/8/8/8/8/8/8/K6k w - - 0 1",
        "illegal FEN"},
-      {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", "position"}, "8/8/8/8/8/8/8/K6k w - - 0 0", ""},
-      {{"setboard 8/8/8/8/8/8/8/K6k w - - 5 9"}, "8/8/8/8/8/8/8/K6k w - - 5 5", ""},
+      {{"position fen 8/8/8/8/8/8/8/K6k w - - 0 1", "position"}, "8/8/8/8/8/8/8/K6k w - - 0 1", ""},
+      {{"setboard 8/8/8/8/8/8/8/K6k w - - 5 9"}, "8/8/8/8/8/8/8/K6k w - - 5 9", ""},
       {{"position startpos moves e2e4", "setboard bad"}, StartFen, "illegal FEN"},
   };
   for (const auto& c : cases) {

@@ -69,7 +69,7 @@ TEST(EpdPerft, VerdictsSkipsAndSummary) {
   EXPECT_EQ(countLines(lines, "Total nodes: "), 2);
   EXPECT_EQ(countLines(lines, "**** Summary ****"), 2);
   EXPECT_TRUE(containsLine(lines, "file \"" + dir + "missing\" not found"));
-  EXPECT_TRUE(containsLine(lines, "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 0"))
+  EXPECT_TRUE(containsLine(lines, "FEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"))
       << "the game is reset to the start";
 }
 
