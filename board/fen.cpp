@@ -31,6 +31,28 @@ bool readCastlingFile(Position& position, int file, int colour) {
   return true;
 }
 
+// X-FEN castling letter: K (Q) is the outermost rook of the colour on the
+// king's side (the queen's side) of its king, which on the standard array is
+// the corner rook. With no king on b..g of the back rank or no rook there,
+// the right is kept as read and dropped by the setup checks.
+void readOutermostRook(Position& position, int colour, bool kingSide) {
+  const int rank = colour == White ? 0 : 7;
+  const PieceCode rook = makePiece(RookType, colour), king = makePiece(KingType, colour);
+  int kingFile = 1;
+  while (kingFile <= 6 && position.board[makeSquare(kingFile, rank)] != king) ++kingFile;
+  if (kingFile <= 6) {
+    const int step = kingSide ? -1 : 1;
+    for (int file = kingSide ? 7 : 0; file != kingFile; file += step)
+      if (position.board[makeSquare(file, rank)] == rook) {
+        readCastlingFile(position, file, colour);
+        return;
+      }
+  }
+  const int shortRight = colour == White ? WhiteShort : BlackShort;
+  const int longRight = colour == White ? WhiteLong : BlackLong;
+  position.state->castling |= kingSide ? shortRight : longRight;
+}
+
 bool hasStandardFiles(const Position& position, int colour) {
   return position.kingFile[colour] == 4 && position.longRookFile[colour] == 0 && position.shortRookFile[colour] == 7;
 }
@@ -97,10 +119,10 @@ bool parseFen(Position& position, const char* text) {
   if (fields > 2) {
     for (const char* c = field[2]; *c && *c != ' '; ++c) {
       switch (*c) {
-        case 'K': st.castling |= WhiteShort; break;
-        case 'Q': st.castling |= WhiteLong; break;
-        case 'k': st.castling |= BlackShort; break;
-        case 'q': st.castling |= BlackLong; break;
+        case 'K': readOutermostRook(position, White, true); break;
+        case 'Q': readOutermostRook(position, White, false); break;
+        case 'k': readOutermostRook(position, Black, true); break;
+        case 'q': readOutermostRook(position, Black, false); break;
         default:
           if (*c >= 'A' && *c <= 'H') {
             if (!readCastlingFile(position, *c - 'A', White)) return false;

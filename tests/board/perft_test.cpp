@@ -91,3 +91,30 @@ TEST(Perft, CastlingFilesOfEachColour) {
     EXPECT_STREQ(writeFen(board.position, text), &c == &cases[0] ? cases[1].written : cases[0].written);
   }
 }
+
+// X-FEN castling letters, as GUIs send them for Chess960: K and Q are the
+// outermost rooks on either side of the king (h1 rather than f1 below).
+// Counts from Debian's stockfish; the FEN is written back in Shredder letters.
+TEST(Perft, XFenCastlingLetters) {
+  const struct {
+    const char* fen;
+    const char* written;
+    std::vector<uint64_t> counts;
+  } cases[] = {
+      {"nrbbqkrn/pppppppp/8/8/8/8/PPPPPPPP/NRBBQKRN w KQkq - 0 1",
+       "nrbbqkrn/pppppppp/8/8/8/8/PPPPPPPP/NRBBQKRN w GBgb - 0 1", {19, 361, 7737, 165231}},
+      {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9",
+       "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", {21, 528, 12189, 326672}},
+      {"r2k1r1r/8/8/8/8/8/8/R2K1R1R w KQkq - 0 1", "r2k1r1r/8/8/8/8/8/8/R2K1R1R w HAha - 0 1",
+       {32, 848, 25813, 746490}},
+  };
+  for (const auto& c : cases) {
+    TestBoard board(c.fen);
+    char text[256];
+    EXPECT_STREQ(writeFen(board.position, text), c.written);
+    for (size_t d = 0; d < c.counts.size(); ++d) {
+      if (c.counts[d] > nodeBudget()) break;
+      EXPECT_EQ(perft(board.position, int(d + 1)), c.counts[d]) << c.fen << " depth " << d + 1;
+    }
+  }
+}
