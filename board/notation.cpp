@@ -104,18 +104,23 @@ char* moveToSan(Position& p, Move m, char* buffer) {
 // parseMove is lenient, for every spelling GUIs, EPD files and people use:
 // it keeps only letters and digits (so "Nxe5+", "e2-e4" and "e8=Q" read as
 // "Ne5", "e2e4" and "e8Q"), takes a given from-square as coordinate notation
-// (castling then spelled as the king's two-square step or as the king taking
-// its rook), and otherwise resolves algebraic notation against the position.
-// Only piece moves are tested for legality while reading, since several
-// pieces may fit the text; parseLegalMove tests the rest.
+// (castling then spelled as the king's step to the g- or c-file or as the
+// king taking its rook), and otherwise resolves algebraic notation against
+// the position. What it reads must name one move: a capture mark or a file
+// that does not fit a pawn move, a piece letter that is not the piece on the
+// from-square, a promotion to a king or pawn, and a piece move that several
+// pieces could make are refused. Only piece moves are tested for legality
+// while reading; parseLegalMove tests the rest.
 namespace {
 
 // A move as written, before the position resolves it.
 struct MoveText {
   int type = PawnType;  // of the piece letter; a pawn when there is none
+  bool pieceLetter = false;
+  bool captureMark = false;  // an "x" was written
   Square from = NoSquare, to = NoSquare;
   int fileHint = -1, rankHint = -1;
-  int promotionType = 0;
+  int promotionType = 0;  // the piece type a trailing letter names, 0 for none
 };
 
 // Piece letter, one or two squares or a hint and a square, a promotion
@@ -128,6 +133,7 @@ bool readMoveText(const char* word, MoveText& m) {
     const PieceCode code = letterToPiece[uint8_t(word[0])];
     if (!code) return false;
     m.type = pieceType(code);
+    m.pieceLetter = true;
     if (!word[++i]) return false;
   }
   if (isFile(i)) {
@@ -149,47 +155,45 @@ bool readMoveText(const char* word, MoveText& m) {
     m.to = makeSquare(word[i] - 'a', word[i + 1] - '1');
     i += 2;
   }
-  if (word[i]) {
-    const PieceCode code = letterToPiece[uint8_t(std::toupper(uint8_t(word[i])))];
-    const int type = pieceType(code);
-    if (code && type >= KnightType && type <= QueenType) m.promotionType = type;
-  }
+  if (word[i]) m.promotionType = pieceType(letterToPiece[uint8_t(std::toupper(uint8_t(word[i])))]);
   return m.to != NoSquare;
 }
 
-// Algebraic piece move: among the side's pieces of that type that attack the
-// destination, lowest square first, the first that fits the hints and may
-// legally move.
+// Algebraic piece move: the one piece of the side, of that type, that
+// attacks the destination, fits the hints and may legally move there; none
+// when no piece or more than one does.
 Move resolvePieceMove(const Position& p, const MoveText& m) {
   const PieceCode piece = makePiece(m.type, p.sideToMove);
+  Move found = 0;
   for (Bitboard b = attackersOf(p, m.to, p.sideToMove) & p.pieces[piece]; b;) {
     const Square s = popLowest(b);
     if ((m.fileHint >= 0 && fileOf(s) != m.fileHint) || (m.rankHint >= 0 && rankOf(s) != m.rankHint)) continue;
     const Move move = makeMove(s, m.to, piece, p.board[m.to]);
-    if (isLegal(p, move)) return move;
+    if (!isLegal(p, move)) continue;
+    if (found) return 0;
+    found = move;
   }
-  return 0;
+  return found;
 }
 
-// A pawn move: en passant onto the en-passant square, a capture from the
-// hinted file, or a push of one or two squares; leaving the seventh rank it
-// promotes to the piece named, a queen when none is.
+// A pawn move: en passant onto the en-passant square or a capture, each
+// from the file hint beside the destination, or a push of one or two
+// squares without a capture mark; leaving the seventh rank it promotes to
+// the piece named, a queen when none is.
 Move resolvePawnMove(const Position& p, MoveText m) {
   const int us = p.sideToMove;
   const PieceCode pawn = makePiece(PawnType, us);
   const int back = us == White ? -8 : 8;
   const Square to = m.to;
-  if (to == p.state->epSquare) {
-    if (m.from == NoSquare) {
-      if (m.fileHint < 0) return 0;
-      m.from = makeSquare(m.fileHint, rankOf(to + back));
-    }
-    return makeMove(m.from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
-  }
+  const bool capture = to == p.state->epSquare || p.board[to];
+  if (m.captureMark && !capture) return 0;
   if (m.from == NoSquare) {
-    if (p.board[to]) {
-      if (m.fileHint < 0 || rankOf(to) == (us == White ? 0 : 7)) return 0;
+    if (capture) {
+      if (m.fileHint < 0 || (m.fileHint - fileOf(to) != 1 && fileOf(to) - m.fileHint != 1)) return 0;
+      if (rankOf(to) == (us == White ? 0 : 7)) return 0;
       m.from = makeSquare(m.fileHint, rankOf(to + back));
+    } else if (m.fileHint >= 0 && m.fileHint != fileOf(to)) {
+      return 0;
     } else if (to + back >= 0 && to + back < 64 && p.board[to + back] == pawn) {
       m.from = to + back;
     } else if (rankOf(to + back) == (us == White ? 2 : 5) && !p.board[to + back] && p.board[to + 2 * back] == pawn) {
@@ -199,10 +203,22 @@ Move resolvePawnMove(const Position& p, MoveText m) {
     }
   }
   const Square from = m.from;
+  if (to == p.state->epSquare) return makeMove(from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
   const Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
   PieceCode promotion = 0;
-  if (rankOf(from) == (us == White ? 6 : 1)) promotion = makePiece(m.promotionType ? m.promotionType : QueenType, us);
+  if (rankOf(from) == (us == White ? 6 : 1)) {
+    if (m.promotionType == KingType || m.promotionType == PawnType) return 0;
+    promotion = makePiece(m.promotionType ? m.promotionType : QueenType, us);
+  }
   return makeMove(from, to, pawn, p.board[to], promotion, flags);
+}
+
+// A king's move of more than one square along its back rank to the g- or
+// c-file: castling toward that side, spelled as in standard chess.
+bool isCastlingStep(const Position& p, Square from, Square to) {
+  const int backRank = p.sideToMove == White ? 0 : 7;
+  return distance[from][to] > 1 && rankOf(from) == backRank && rankOf(to) == backRank &&
+         (fileOf(to) == 6 || fileOf(to) == 2);
 }
 
 }  // namespace
@@ -210,8 +226,11 @@ Move resolvePawnMove(const Position& p, MoveText m) {
 Move parseMove(const Position& p, const char* text) {
   char word[10];
   int length = 0;
-  for (const char* c = text; *c && length < 9; ++c)
-    if (std::isalnum(uint8_t(*c)) && uint8_t(*c) < 128 && *c != 'x') word[length++] = *c;
+  bool captureMark = false;
+  for (const char* c = text; *c && length < 9; ++c) {
+    if (*c == 'x') captureMark = true;
+    else if (std::isalnum(uint8_t(*c)) && uint8_t(*c) < 128) word[length++] = *c;
+  }
   word[length] = 0;
 
   const int us = p.sideToMove;
@@ -223,13 +242,15 @@ Move parseMove(const Position& p, const char* text) {
   }
 
   MoveText m;
+  m.captureMark = captureMark;
   if (!readMoveText(word, m)) return 0;
   if (m.from != NoSquare) {
     const Square from = m.from, to = m.to;
     const PieceCode piece = p.board[from];
+    if (m.pieceLetter && (!piece || pieceType(piece) != m.type)) return 0;
     if (piece == king) {
       if (p.board[to] == makePiece(RookType, us)) return makeMove(from, to, piece, 0, 0, MoveCastle);
-      if (distance[from][to] > 1) {
+      if (isCastlingStep(p, from, to)) {
         const Square rook = backRank + (to > from ? p.shortRookFile[us] : p.longRookFile[us]);
         return makeMove(from, rook, piece, 0, 0, MoveCastle);
       }

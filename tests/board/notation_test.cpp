@@ -98,7 +98,7 @@ const ParseCase parseCases[] = {
     {Start, "e2e4", "e2e4"},     {Start, "e4", "e2e4"},       {Start, "e2-e4", "e2e4"},
     {Start, "e3", "e2e3"},       {Start, "Nf3", "g1f3"},      {Start, "Ng1f3", "g1f3"},
     {Start, "Ng1-f3", "g1f3"},   {Start, "Nxf3!", "g1f3"},    {Start, "g1f3", "g1f3"},
-    {Knights, "N1d2", "b1d2"},   {Knights, "N3d2", "b3d2"},   {Knights, "Nbd2", "b1d2"},
+    {Knights, "N1d2", "b1d2"},   {Knights, "N3d2", "b3d2"},   {Knights, "Nb1d2", "b1d2"},
     {Knights, "Nb3d2", "b3d2"},  {Capture, "exd5", "e4d5"},   {Capture, "ed5", "e4d5"},
     {Capture, "e4xd5", "e4d5"},  {Capture, "e4d5", "e4d5"},   {Promotion, "e8=Q", "e7e8q"},
     {Promotion, "e8q", "e7e8q"}, {Promotion, "e7e8q", "e7e8q"}, {Promotion, "e8=N", "e7e8n"},
@@ -117,6 +117,20 @@ const ParseCase parseCases[] = {
     {Start, "O-O", ""},          {Capture, "d5", ""},         {EnPassant, "d6", ""},
     {Castles, "0-0", ""},        {Castles, "0-0-0", ""},      {Castles, "o-o", ""},
     {Promotion, "e7e6", ""},     {Knights, "Nc1d3", ""},
+    // Refused rather than read as another move: a pawn capture onto an empty
+    // square or from a file that does not fit, a push with a capture mark, a
+    // piece letter that is not the piece on the from-square, a king's long
+    // step off the castling squares, a promotion to a king or pawn, and a
+    // piece move that two pieces could make.
+    {Start, "bxc3", ""},         {Start, "bc3", ""},          {Start, "xe4", ""},
+    {Start, "e2xe4", ""},        {Capture, "gxd5", ""},       {Capture, "cxd5", ""},
+    {EnPassant, "fxd6", ""},     {EnPassant, "cxd6", ""},     {EnPassant, "e5xe6", ""},
+    {Start, "Bg1f3", ""},        {Start, "Pg1f3", ""},        {Castles, "e1g2", ""},
+    {Castles, "Ke1g2", ""},      {Promotion, "e8=K", ""},     {Promotion, "e7e8p", ""},
+    {Knights, "Nd2", ""},        {Knights, "Nbd2", ""},
+    // Lenient but harmless: the capture mark of a piece move, trailing text.
+    {Start, "Nxf3", "g1f3"},     {Capture, "Qxh5", "d1h5"},   {Start, "e2e4e7e5", "e2e4"},
+    {EnPassant, "e5e6", "e5e6"},
 };
 
 TEST(Notation, ParseEverySpelling) {
