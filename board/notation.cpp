@@ -62,14 +62,20 @@ char* moveToSan(Position& p, Move m, char* buffer) {
   }
   if (pieceType(piece) != PawnType) {
     *out++ = pieceLetters[piece & ~1];
-    Bitboard others = p.pieces[piece] & ~squareBit[from];
-    if (attackersOf(p, to, p.sideToMove) & others) {
-      if (!(others & fileMask[fileOf(from)])) {
+    // As PGN writes it: told apart only from the pieces that could legally
+    // make the same move, by file if that does, else by rank, else both.
+    Bitboard rivals = 0;
+    for (Bitboard b = attackersOf(p, to, p.sideToMove) & p.pieces[piece] & ~squareBit[from]; b;) {
+      const Square s = popLowest(b);
+      if (isLegal(p, makeMove(s, to, piece, p.board[to]))) rivals |= squareBit[s];
+    }
+    if (rivals) {
+      if (!(rivals & fileMask[fileOf(from)])) {
         *out++ = char('a' + fileOf(from));
-      } else if (others & rankMask[rankOf(from)]) {
-        out = writeSquare(out, from);
-      } else {
+      } else if (!(rivals & rankMask[rankOf(from)])) {
         *out++ = char('1' + rankOf(from));
+      } else {
+        out = writeSquare(out, from);
       }
     }
   } else if (moveCaptured(m)) {

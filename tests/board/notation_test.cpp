@@ -52,6 +52,14 @@ TEST(Notation, Algebraic) {
       {"k7/8/8/8/8/4R3/8/4R1K1 w - - 0 1", "e1e2", "R1e2"},
       {"k7/8/8/8/8/4R3/8/4R1K1 w - - 0 1", "e3e2", "R3e2"},
       {"2k5/8/8/8/4Q2Q/K7/8/7Q w - - 0 1", "h4e1", "Qh4e1"},
+      // Told apart only from the rooks that reach the same square ...
+      {"R6R/8/2k5/8/8/8/8/R3K3 w - - 0 1", "a8b8", "Rab8"},
+      {"R6R/8/2k5/8/8/8/8/R3K3 w - - 0 1", "h8b8", "Rhb8"},
+      {"R6R/8/2k5/8/8/8/8/R3K3 w - - 0 1", "a8a2", "R8a2"},
+      {"R6R/8/2k5/8/8/8/8/R3K3 w - - 0 1", "a1a2", "R1a2"},
+      {"R6R/8/2k5/8/8/8/8/R3K3 w - - 0 1", "h8h2", "Rh2"},
+      // ... and may legally go there: the knight on e2 is pinned.
+      {"4r2k/8/8/8/8/1N6/4N3/4K3 w - - 0 1", "b3d4", "Nd4"},
       {"4k3/8/8/4p3/8/5N2/8/4K3 w - - 0 1", "f3e5", "Nxe5"},
       {"4k3/8/8/4p3/8/5N2/8/4K3 w - - 0 1", "e1e2", "Ke2"},
       {"rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", "e4d5", "exd5"},
