@@ -191,6 +191,18 @@ void shutdownEngine() {
   idleEvent = startEvent = nullptr;
 }
 
+namespace {
+
+bool isGoKeyword(const char* word) {
+  static const char* const keywords[] = {"searchmoves", "ponder", "infinite", "wtime",    "btime", "winc",
+                                         "binc",        "movestogo", "movetime", "depth", "nodes"};
+  for (const char* keyword : keywords)
+    if (!std::strcmp(word, keyword)) return true;
+  return false;
+}
+
+}  // namespace
+
 void handleGo(TokenCursor& cursor) {
   // A running search ends first: in console mode its output plays moves on
   // the game position, which "searchmoves" is read against.
@@ -207,14 +219,17 @@ void handleGo(TokenCursor& cursor) {
   while (!cursor.atEnd() || word) {
     if (!word) word = cursor.next();
     if (!std::strcmp(word, "searchmoves")) {
+      // The list ends at the first word that is no legal move; a keyword
+      // there is read as one, any other word is dropped.
       word = nullptr;
       while (!cursor.atEnd()) {
         const char* text = cursor.next();
-        Move move = parseLegalMove(game.position, text);
-        if (!move) {
-          word = text;  // the first word that is no move is the next keyword
+        if (isGoKeyword(text)) {
+          word = text;
           break;
         }
+        Move move = parseLegalMove(game.position, text);
+        if (!move) break;
         if (givenRootMoveCount < 255) givenRootMoves[givenRootMoveCount++] = move;
       }
       continue;
@@ -229,7 +244,14 @@ void handleGo(TokenCursor& cursor) {
       ponder = true;
     } else {
       if (cursor.atEnd()) break;
-      const int value = readInteger(cursor.next());
+      const char* valueWord = cursor.next();
+      // An unknown word takes the word after it as its value, unless that
+      // is a keyword: "go mate 3" drops both, "go foo depth 2" keeps depth.
+      if (!isGoKeyword(keyword) && isGoKeyword(valueWord)) {
+        word = valueWord;
+        continue;
+      }
+      const int value = readInteger(valueWord);
       if (!std::strcmp(keyword, "wtime")) limits.time[White] = value;
       else if (!std::strcmp(keyword, "btime")) limits.time[Black] = value;
       else if (!std::strcmp(keyword, "winc")) limits.increment[White] = value;

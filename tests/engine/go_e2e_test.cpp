@@ -67,6 +67,32 @@ TEST(Go, CommandScripts) {
   }
 }
 
+// A word of "searchmoves" that is no legal move ends the list and is
+// dropped; the keyword after it still counts, as does one after an unknown
+// word.
+TEST(Go, KeywordsAfterWordsThatAreNoMoves) {
+  const struct {
+    const char* go;
+    const char* moves;  // the answers allowed, "" for any
+  } cases[] = {
+      {"go searchmoves zz depth 3", ""},
+      {"go searchmoves e2e4 zz d2d4 depth 3", "e2e4"},
+      {"go searchmoves a2a3 h2h3 depth 3", "a2a3 h2h3"},
+      {"go foo depth 3", ""},
+      {"go mate 2 depth 3", ""},
+  };
+  for (const auto& c : cases) {
+    auto lines = runScript({"uci", c.go, "wait"});
+    EXPECT_TRUE(containsLine(lines, "info multipv 1 depth 3 ")) << c.go;
+    EXPECT_FALSE(containsLine(lines, "info multipv 1 depth 4 ")) << c.go;
+    const std::string best = bestmoveOf(lines);
+    ASSERT_TRUE(startsWith(best, "bestmove ")) << c.go;
+    if (*c.moves) {
+      EXPECT_NE(std::string(c.moves).find(best.substr(9, 4)), std::string::npos) << c.go << ": " << best;
+    }
+  }
+}
+
 TEST(Go, CommandsDuringASearch) {
   const struct {
     const char* name;
