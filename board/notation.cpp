@@ -227,17 +227,33 @@ bool isCastlingStep(const Position& p, Square from, Square to) {
          (fileOf(to) == 6 || fileOf(to) == 2);
 }
 
-}  // namespace
-
-Move parseMove(const Position& p, const char* text) {
-  char word[10];
+// At most nine ASCII letters and digits of the text, without the capture
+// mark "x". Returns their count.
+int moveLetters(const char* text, char (&word)[10], bool& captureMark) {
   int length = 0;
-  bool captureMark = false;
+  captureMark = false;
   for (const char* c = text; *c && length < 9; ++c) {
     if (*c == 'x') captureMark = true;
     else if (std::isalnum(uint8_t(*c)) && uint8_t(*c) < 128) word[length++] = *c;
   }
   word[length] = 0;
+  return length;
+}
+
+}  // namespace
+
+bool hasMoveShape(const char* text) {
+  char word[10];
+  bool captureMark;
+  moveLetters(text, word, captureMark);
+  MoveText m;
+  return !std::strcmp(word, "OO") || !std::strcmp(word, "OOO") || readMoveText(word, m);
+}
+
+Move parseMove(const Position& p, const char* text) {
+  char word[10];
+  bool captureMark;
+  const int length = moveLetters(text, word, captureMark);
 
   const int us = p.sideToMove;
   const int backRank = us == White ? 0 : 56;

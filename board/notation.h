@@ -10,6 +10,8 @@
 char* moveToCoordinates(Move move, bool chess960, char* buffer);
 char* moveToSan(Position& position, Move move, char* buffer);  // at least 12 characters
 Move parseMove(const Position& position, const char* text);
+// Whether the text reads as a move in some position (its shape alone).
+bool hasMoveShape(const char* text);
 Move parseLegalMove(const Position& position, const char* text);
 Bitboard attackersOf(const Position& position, Square square, int colour);
 uint64_t perft(Position& position, int depth);

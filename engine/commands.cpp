@@ -88,20 +88,26 @@ const CommandEntry commandTable[] = {
     {"mergebook", handleMergeBook},
     {"bench", handleBench},
     {"?", handleStop},
+    {"debug", handleNothing},
+    {"register", handleNothing},
     {"", nullptr},
 };
 
 namespace {
 
-// Commands meant for the time a search runs. Every other command changes or
-// reads the game position or the tables the search uses, so a search still
-// running is stopped first (its answer is printed).
+// Commands meant for the time a search runs, and those that change nothing.
+// Every other command changes or reads the game position or the tables the
+// search uses, so a search still running is stopped first (its answer is
+// printed).
 bool runsDuringSearch(CommandHandler handler) {
   return handler == handleQuit || handler == handleUci || handler == handleGo || handler == handleStop ||
-         handler == handleIsReady || handler == handlePonderHit || handler == handleWait;
+         handler == handleIsReady || handler == handlePonderHit || handler == handleWait || handler == handleNothing;
 }
 
 }  // namespace
+
+// "debug" and "register": UCI commands this engine has nothing to do for.
+void handleNothing(TokenCursor&) {}
 
 void dispatchCommand(char* text) { dispatchCommand(text, commandTable); }
 
@@ -114,6 +120,12 @@ void dispatchCommand(char* text, const CommandEntry* table) {
       entry->handler(cursor);
       return;
     }
+  // A word that cannot be a move is answered without disturbing a search; a
+  // move changes the game, so the search ends first.
+  if (!hasMoveShape(word)) {
+    std::printf("invalid move or command: %s\n", word);
+    return;
+  }
   stopSearch();
   if (Move move = parseLegalMove(game.position, word)) {
     applyGameMove(game, move);

@@ -21,6 +21,7 @@ void handleSee(TokenCursor& cursor);  // engine/see_command.cpp
 void handleEval(TokenCursor& cursor);  // engine/eval_commands.cpp
 void handlePsq(TokenCursor& cursor);
 void handleBench(TokenCursor& cursor);  // engine/bench_command.cpp
+void handleNothing(TokenCursor& cursor);  // engine/commands.cpp: debug, register
 
 // Applies tablebase settings changed since the library was last initialised.
 void applyPendingTablebaseSettings();

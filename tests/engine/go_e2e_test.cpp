@@ -121,6 +121,29 @@ TEST(Go, CommandsDuringASearch) {
   }
 }
 
+// "debug" and "register" change nothing, and a word that is no command nor
+// move gets its message: none of them ends an infinite or a ponder search.
+TEST(Go, WordsThatAreNoCommandsLeaveTheSearchRunning) {
+  for (const char* go : {"go infinite", "go ponder wtime 1000 btime 1000"}) {
+    EngineProcess engine;
+    handshake(engine);
+    engine.send(go);
+    for (const char* word : {"debug on", "debug off", "register later", "register name x code y", "xyzzy", "   "})
+      engine.send(word);
+    engine.send("isready");
+    auto lines = engine.readUntil("readyok");
+    EXPECT_TRUE(engine.found()) << go;
+    EXPECT_EQ(countLines(lines, "bestmove"), 0) << go;
+    EXPECT_EQ(countLines(lines, "invalid move or command: "), 2) << go;
+    EXPECT_TRUE(containsLine(lines, "invalid move or command: xyzzy")) << go;
+    engine.send("stop");
+    lines = engine.readUntil("bestmove");
+    EXPECT_TRUE(engine.found()) << go;
+    engine.send("quit");
+    EXPECT_EQ(engine.waitExit(), 0);
+  }
+}
+
 TEST(Go, InfoLinesHaveTheirFormat) {
   auto lines = runScript({"uci", "position startpos", "go depth 4", "wait"});
   int pvLines = 0;
