@@ -55,6 +55,23 @@ bool readResultTag(const std::string& line, int& result) {
   return true;
 }
 
+// A tag's quoted value: the text between the first and the last quote.
+std::string tagValue(const std::string& line) {
+  const size_t open = line.find('"'), close = line.rfind('"');
+  return open == std::string::npos || close <= open ? "" : line.substr(open + 1, close - open - 1);
+}
+
+// The "FEN" and "SetUp" tags: where a game starts when not from the standard
+// position.
+void readSetupTag(PgnReader& reader, const std::string& line) {
+  if (line.compare(0, 5, "[FEN ") == 0) {
+    reader.setupFen = tagValue(line);
+    reader.setUp = true;
+  } else if (line.compare(0, 7, "[SetUp ") == 0 && tagValue(line) == "1") {
+    reader.setUp = true;
+  }
+}
+
 bool isDelimiter(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '{' || c == '}' || c == '(' || c == ')' || c == ';';
 }
@@ -140,6 +157,8 @@ void closePgn(PgnReader& reader) {
 bool readGame(PgnReader& reader, int& result) {
   reader.movetext.clear();
   reader.cursor = 0;
+  reader.setupFen.clear();
+  reader.setUp = false;
   std::string line;
   // Tags, after any blank or escape lines.
   bool resultTag = false;
@@ -148,6 +167,7 @@ bool readGame(PgnReader& reader, int& result) {
     trimLeadingBlanks(line);
     if (line.empty() || line[0] == '%') continue;
     if (line[0] != '[') break;
+    readSetupTag(reader, line);
     int tagResult;
     if (readResultTag(line, tagResult)) {
       result = tagResult;

@@ -60,11 +60,26 @@ bool sideAllowed(SideFilter filter, int side) {
   return filter == BothSides || (filter == WhiteOnly) == (side == White);
 }
 
+// Games read, and those that start from a set-up position: replayed from
+// their FEN tag, or skipped when it is missing or not a legal position.
+struct BuildCounts {
+  int games = 0;
+  int fromSetup = 0;
+  int skipped = 0;
+};
+
 // Replays one game on the builder's own position and records its moves.
 void addGame(PgnReader& reader, int result, const MakeBookOptions& options, BookBuildTable& table,
-             std::vector<PlyState>& records) {
+             std::vector<PlyState>& records, BuildCounts& counts) {
   Position position;
   setStartPosition(position, &records[0]);
+  if (reader.setUp) {
+    if (reader.setupFen.empty() || !setFen(position, reader.setupFen.c_str())) {
+      ++counts.skipped;
+      return;
+    }
+    ++counts.fromSetup;
+  }
   int e = result;
   Move move;
   for (int ply = 0; nextMove(reader, position, move); ++ply) {
@@ -73,12 +88,14 @@ void addGame(PgnReader& reader, int result, const MakeBookOptions& options, Book
     computeAttacks(position);
     e = -e;
     // Tested after the move: even "maxply 0" records each first move.
-    if (ply + 1 >= options.maxPly || position.ply + 2 >= int(records.size())) break;
+    if (ply + 1 >= options.maxPly || position.ply + 2 >= int(records.size()) ||
+        position.historyCount + 2 >= KeyHistorySize)
+      break;
   }
 }
 
-void printProgress(const BookBuildTable& table, int games) {
-  std::printf("\rProcessing... %lld entries from %d games", (long long)table.entryCount, games);
+void printProgress(const BookBuildTable& table, const BuildCounts& counts) {
+  std::printf("\rProcessing... %lld entries from %d games", (long long)table.entryCount, counts.games);
 }
 
 void buildBook(const char* pgnName, const char* bookName, const MakeBookOptions& options) {
@@ -91,17 +108,20 @@ void buildBook(const char* pgnName, const char* bookName, const MakeBookOptions&
               options.filter.minGames, options.filter.minScore);
   BookBuildTable table;
   std::vector<PlyState> records(KeyHistorySize);
-  int games = 0, result = 0;
+  BuildCounts counts;
+  int result = 0;
   int64_t lastProgress = currentTimeMs();
   while (readGame(reader, result)) {
-    ++games;
-    addGame(reader, result, options, table, records);
+    ++counts.games;
+    addGame(reader, result, options, table, records, counts);
     if (currentTimeMs() - lastProgress > 100) {
-      printProgress(table, games);
+      printProgress(table, counts);
       lastProgress = currentTimeMs();
     }
   }
-  printProgress(table, games);
+  printProgress(table, counts);
+  if (counts.fromSetup || counts.skipped)
+    std::printf(" (%d replayed from their FEN tag, %d skipped without a legal FEN)", counts.fromSetup, counts.skipped);
   std::printf("\n");
   closePgn(reader);
   const BookWriteResult written = writeBook(table, bookName, options.filter);

@@ -180,3 +180,25 @@ TEST(BookE2e, MergeBookRefusesAnUnsortedInput) {
   EXPECT_TRUE(containsLine(lines, "\"" + unsorted + "\" is not sorted by key: nothing written"));
   EXPECT_FALSE(std::ifstream(output).good());
 }
+
+// Games that start from a set-up position are replayed from their FEN tag,
+// so their moves land under the right positions; one without a legal FEN is
+// skipped. The summary line counts both.
+TEST(BookE2e, MakeBookReplaysSetUpGamesFromTheirFen) {
+  const std::string dir = testing::TempDir();
+  const std::string pgn = dir + "setup.pgn", book = dir + "setup.mbk";
+  const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+  std::ofstream(pgn) << "[Event \"a\"]\n[SetUp \"1\"]\n[FEN \"" << fen << "\"]\n[Result \"1-0\"]\n\n1. e4 Kd7 1-0\n\n"
+                     << "[Event \"b\"]\n[FEN \"not a position\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
+                     << "[Event \"c\"]\n[SetUp \"1\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
+                     << "[Event \"d\"]\n[SetUp \"0\"]\n[Result \"1-0\"]\n\n1. d4 d5 1-0\n";
+  auto lines = runScript({"makebook " + pgn + " " + book, "setoption name Book File value " + book, "book",
+                          "position fen " + fen, "book"});
+  EXPECT_TRUE(containsLine(lines, "\rProcessing... 4 entries from 4 games (1 replayed from their FEN tag, 2 skipped "
+                                  "without a legal FEN)"));
+  const std::vector<std::string> expected = {"Book moves:", "      2 d4", "Book moves:", "      2 e4"};
+  std::vector<std::string> listed;
+  for (const auto& line : lines)
+    if (startsWith(line, "Book moves:") || startsWith(line, "      ")) listed.push_back(line);
+  EXPECT_EQ(listed, expected);
+}
