@@ -34,7 +34,7 @@ void printValueLine(const char* name, int value) {
 // The evaluation record of thread 0, set up as a search would set it.
 EvalInfo& commandEvalInfo() {
   EvalInfo& info = searchThreads[0].eval;
-  info.tablebaseMen = tablebaseMenInSearch(settings.tbUsage);
+  setTablebaseMen(info, tablebaseMenInSearch(settings.tbUsage));
   info.chess960 = settings.chess960;
   info.tablesUsed = true;
   return info;

@@ -61,3 +61,9 @@ void clearEvalStatistics(EvalInfo& info) {
   info.evaluations = info.cacheHits = 0;
   info.lazyExits = info.recognizerHits = 0;
 }
+
+void setTablebaseMen(EvalInfo& info, int men) {
+  if (info.tablebaseMen == men) return;
+  if (info.materialTable) markMaterialTableEmpty(info.materialTable);
+  info.tablebaseMen = men;
+}

@@ -72,3 +72,7 @@ void clearEvalTables(EvalInfo& info);
 // The same, skipped while the tables are still all zero.
 void clearUsedEvalTables(EvalInfo& info);
 void clearEvalStatistics(EvalInfo& info);
+// Sets the most men for which material entries mark tablebase probes inside
+// the search. Each entry keeps the mark it was made with, so a new value
+// empties the material table.
+void setTablebaseMen(EvalInfo& info, int men);

@@ -372,7 +372,7 @@ void takeRoot(SearchThread& t, const SearchRequest& request) {
   for (int i = 0; i < threadCount; ++i) {
     clearEvalStatistics(searchThreads[i].eval);
     searchThreads[i].eval.tablesUsed = true;
-    searchThreads[i].eval.tablebaseMen = request.tablebaseMen;
+    setTablebaseMen(searchThreads[i].eval, request.tablebaseMen);
     searchThreads[i].eval.chess960 = request.chess960;
   }
 }

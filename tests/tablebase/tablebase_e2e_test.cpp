@@ -147,3 +147,23 @@ TEST(Tablebases, SearchesEndInTheTablebases) {
   }
   EXPECT_GT(hits, 0);
 }
+
+// "Tablebase Usage" takes effect at the next search in either direction,
+// also for material the evaluation has already seen under the other value.
+TEST(Tablebases, UsageChangesReachMaterialAlreadySeen) {
+  const std::string position = "position fen 8/8/3k4/8/3n4/8/8/R3K3 w - - 0 1";
+  auto hitsAfter = [&](const char* first, const char* second) {
+    auto lines = runScript({"uci", std::string("setoption name Tablebase Usage value ") + first, position,
+                            "go depth 10", "wait", std::string("setoption name Tablebase Usage value ") + second,
+                            "ucinewgame", position, "go depth 10", "wait"});
+    long long hits = -1;
+    for (const auto& line : lines) {
+      const auto at = line.find(" tbhits ");
+      if (startsWith(line, "info multipv") && at != std::string::npos) hits = std::atoll(line.c_str() + at + 8);
+    }
+    return hits;
+  };
+  EXPECT_GT(hitsAfter("Only At Root", "Everywhere"), 0);
+  EXPECT_EQ(hitsAfter("Everywhere", "Only At Root"), 0);
+  EXPECT_EQ(hitsAfter("Everywhere", "Disable"), 0);
+}
