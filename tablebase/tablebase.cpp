@@ -16,18 +16,29 @@ namespace {
 
 const char** tbPathList = nullptr;
 
-// Cuts the setting at ';' and adds each folder; runs of ';' add nothing.
+// The longest folder name the library is given. Its start-up report writes
+// each folder, after a prefix of up to ten characters, into a 280-byte
+// buffer on its stack: found by trying, 270 characters and more overwrite
+// what lies beyond it and 286 crash. The file names it builds from a folder
+// have room for about 4,100.
+constexpr size_t MaxFolderLength = 256;
+
+// Cuts the setting at ';' and adds each folder; runs of ';' add nothing. A
+// folder the library cannot take is left out, with a message.
 void addFolders(const char* path) {
   char folder[1024];
   while (*path) {
     while (*path == ';') ++path;
-    size_t length = std::strcspn(path, ";");
+    const size_t length = std::strcspn(path, ";");
     if (length == 0) break;
-    if (length >= sizeof folder) length = sizeof folder - 1;
-    std::memcpy(folder, path, length);
-    folder[length] = 0;
-    tbPathList = tablebaseLibrary.tbpaths_add(tbPathList, folder);
-    path += std::strcspn(path, ";");
+    if (length > MaxFolderLength) {
+      std::printf("GTB folder ignored, longer than %d characters: %.40s...\n", int(MaxFolderLength), path);
+    } else {
+      std::memcpy(folder, path, length);
+      folder[length] = 0;
+      tbPathList = tablebaseLibrary.tbpaths_add(tbPathList, folder);
+    }
+    path += length;
   }
 }
 

@@ -57,6 +57,18 @@ TEST(Tablebases, StartUpAndReinitialisation) {
   EXPECT_EQ(countLines(lines, "WDL probe result: White wins"), 1);
 }
 
+// A folder longer than the library can take (its start-up report crashed on
+// 300 letters) is left out with a message; the other folders still serve.
+TEST(Tablebases, OverlongFolderIsLeftOut) {
+  const std::string overlong(300, 'a'), longest(256, 'b');
+  auto lines = runScript({"setoption name GaviotaTbPath value " + overlong + ";/usr/share/gaviotatb/gtb4;" + longest,
+                          "isready", "position fen 4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "probe"});
+  EXPECT_TRUE(containsLine(lines, "GTB folder ignored, longer than 256 characters: " + overlong.substr(0, 40) + "..."));
+  EXPECT_EQ(countLines(lines, "GTB folder ignored"), 1);
+  EXPECT_TRUE(containsLine(lines, "WDL probe result: White wins"));
+  EXPECT_TRUE(containsLine(lines, "readyok"));
+}
+
 TEST(Tablebases, ProbeListsEveryMoveWithItsValue) {
   const struct {
     const char* what;
