@@ -109,12 +109,19 @@ const PackedScore pieceValue[16] = {
     143395609, -143395609,  // queens (2188, 2841)
     0, 0,
 };
+// clang-format on
+
+namespace {
+constexpr int32_t packedWeight(int32_t weight, int colour) { return weight | weight << (PhaseFieldBits * (1 + colour)); }
+}  // namespace
+
+// Knight and bishop 4, rook 12, queen 24; pawns and kings nothing.
 const int32_t phaseWeight[16] = {
     0, 0, 0, 0, 0, 0,
-    0x0404, 0x040004, 0x0404, 0x040004, 0x0C0C, 0x0C000C, 0x1818, 0x180018,
+    packedWeight(4, White),  packedWeight(4, Black),  packedWeight(4, White),  packedWeight(4, Black),
+    packedWeight(12, White), packedWeight(12, Black), packedWeight(24, White), packedWeight(24, Black),
     0, 0,
 };
-// clang-format on
 
 void seedGenerator(LaggedGenerator& generator) {
   for (int i = 0; i < 55; ++i) generator.s[i] = seeds[i];

@@ -13,6 +13,15 @@ extern PackedScore psqTable[16][64];
 extern const PackedScore pieceValue[16];
 extern const int32_t phaseWeight[16];
 
+// The phase sum of a record packs three fields: the weight of all pieces,
+// then white's, then black's. Each is wide enough for the most promoted
+// material a side may have (nine queens and more), so none runs into the next.
+constexpr int PhaseFieldBits = 10;
+constexpr int32_t PhaseFieldMask = (1 << PhaseFieldBits) - 1;
+constexpr int32_t phaseOfColour(int32_t phase, int colour) {
+  return (phase >> (PhaseFieldBits * (1 + colour))) & PhaseFieldMask;
+}
+
 // The additive lagged generator over 55 64-bit words.
 struct LaggedGenerator {
   uint64_t s[55];

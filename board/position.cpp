@@ -112,6 +112,17 @@ void computeCastlingData(Position& position) {
 
 namespace {
 
+// Pieces beyond the starting set, each the promotion of a pawn.
+int promotedPieces(const Position& position, int colour) {
+  auto beyond = [&](int type, int start) {
+    const int count = position.pieceCount[makePiece(type, colour)];
+    return count > start ? count - start : 0;
+  };
+  return beyond(KnightType, 2) + beyond(BishopType, 2) + beyond(RookType, 2) + beyond(QueenType, 1);
+}
+
+// No more than a game can give: every piece beyond the starting set took a
+// pawn's place. Beyond that the packed material sums would overflow.
 bool validCounts(const Position& position, int colour) {
   int pawns = position.pieceCount[makePiece(PawnType, colour)];
   return position.pieceCount[makePiece(KingType, colour)] == 1 && pawns <= 8 &&
@@ -119,7 +130,7 @@ bool validCounts(const Position& position, int colour) {
          pawns + position.pieceCount[makePiece(KnightType, colour)] <= 10 &&
          pawns + position.pieceCount[makePiece(BishopType, colour)] <= 10 &&
          pawns + position.pieceCount[makePiece(RookType, colour)] <= 10 &&
-         pawns + position.pieceCount[makePiece(QueenType, colour)] <= 9;
+         pawns + position.pieceCount[makePiece(QueenType, colour)] <= 9 && pawns + promotedPieces(position, colour) <= 8;
 }
 
 // Counts the board array's pieces into pieceCount, by code and (knights to

@@ -135,7 +135,7 @@ void fillEntry(const Position& position, uint32_t hash, int tablebaseMen, Materi
   e = MaterialEntry{};
   e.key = hash;
 
-  e.phase = st.phase & 0xFF;
+  e.phase = st.phase & PhaseFieldMask;
   if (e.phase > 128) e.phase = 128;
   if (e.phase >= SpacePhase) {
     const int minors = m.knights[White] + m.knights[Black] + m.bishops[White] + m.bishops[Black];

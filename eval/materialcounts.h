@@ -1,6 +1,7 @@
 // Piece counts of both sides in one place, for the material-table rules.
 #pragma once
 
+#include "board/keys.h"
 #include "board/position.h"
 
 struct MaterialCounts {
@@ -18,7 +19,7 @@ inline MaterialCounts countMaterial(const Position& p) {
     m.rooks[c] = p.pieceCount[WhiteRook + c];
     m.queens[c] = p.pieceCount[WhiteQueen + c];
     m.pieces[c] = p.pieceCount[c];
-    m.units[c] = (p.state->phase >> (8 + 8 * c)) & 0xFF;
+    m.units[c] = phaseOfColour(p.state->phase, c);
   }
   return m;
 }

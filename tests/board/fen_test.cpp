@@ -44,9 +44,11 @@ const RoundTrip roundTrips[] = {
     {"4k3/8/8/8/8/8/8/4K3 b - - 3 0", "4k3/8/8/8/8/8/8/4K3 b - - 3 1", 4, 7, 0},
     {"4k3/8/8/8/8/8/8/4K3 b - - 3 x", "4k3/8/8/8/8/8/8/4K3 b - - 3 1", 4, 7, 0},
     {"4k3/8/8/8/8/8/8/4K3 b - - 3 99999999", "4k3/8/8/8/8/8/8/4K3 b - - 3 1000000", 4, 7, 0},
-    // Nine queens and no pawns is the most a side may have.
+    // Nine queens and no pawns is the most a side may have, with the other
+    // pieces of the starting set.
     {"4k3/8/8/8/8/2Q5/QQQQQQQQ/4K3 b", "4k3/8/8/8/8/2Q5/QQQQQQQQ/4K3 b - - 0 1", 4, 7, 0},
-    {"7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b", "7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b - - 0 1", 4, 7, 0},
+    {"4k3/8/8/8/8/8/PPPPPPPN/NN2K3 w", "4k3/8/8/8/8/8/PPPPPPPN/NN2K3 w - - 0 1", 4, 7, 0},
+    {"2k5/8/8/8/8/1RBBNNR1/QQQQQQQQ/K3Q3 b", "2k5/8/8/8/8/1RBBNNR1/QQQQQQQQ/K3Q3 b - - 0 1", 4, 7, 0},
 };
 
 TEST(Fen, RoundTrips) {
@@ -105,6 +107,9 @@ const Refusal refusals[] = {
     {"4k3/8/8/8/8/BBB5/PPPPPPPP/4K3 w", false},    // pawns + bishops > 10
     {"4k3/8/8/8/8/RRR5/PPPPPPPP/4K3 w", false},    // pawns + rooks > 10
     {"4k3/8/8/8/8/QQ6/PPPPPPPP/4K3 w", false},     // pawns + queens > 9
+    {"7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b", false},  // nine queens and seven rooks: 13 promotions
+    {"4k3/8/8/8/8/8/PPPPPPPN/NNRRRK2 w", false},   // seven pawns, a third knight and a third rook
+    {"4k3/8/8/8/8/P7/PPPPPPRQ/R1RQK3 w", false},   // ... a third rook and a second queen
     {"4k3/8/8/8/8/2QQ4/QQQQQQQQ/4K3 b", false},    // ten queens
     {"4k3/qqqqqqqq/2qq4/8/8/8/8/4K3 w", false},    // the same for black
     {"4k3/8/8/8/8/8/QQQQQQQQ/QQQQQQQK w", false},  // fifteen queens: more than the material sum holds

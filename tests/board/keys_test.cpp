@@ -256,7 +256,7 @@ TEST(Keys, KeyTableEdgeCases) {
   EXPECT_EQ(egOf(psqTable[BlackKnight][56]), 56);
   TestBoard start;
   EXPECT_EQ(start.position.state->material[0] + start.position.state->material[1], 0);
-  EXPECT_EQ(start.position.state->phase, 128 | 64 << 8 | 64 << 16);
+  EXPECT_EQ(start.position.state->phase, 128 | 64 << PhaseFieldBits | 64 << (2 * PhaseFieldBits));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board/keys.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -102,6 +103,35 @@ TEST(Evaluate, MirroredPositionsScoreAlike) {
     }
   }
   EXPECT_GT(compared, 500);
+}
+
+// The most promoted material a game can give a side (nine queens with the
+// other pieces of the starting set) weighs 256 phase units: the colour
+// fields of the phase sum must hold it, or black reads as a bare king.
+TEST(Evaluate, HeavyPromotionMaterialKeepsItsPhase) {
+  EvalTables t;
+  const struct {
+    const char* fen;
+    int whiteUnits, blackUnits;
+  } cases[] = {
+      {"1qqqqqqk/1qqq4/1rrbbnn1/8/8/8/8/K3Q3 w - - 0 1", 24, 256},
+      {"k3q3/8/8/8/8/1RRBBNN1/1QQQ4/1QQQQQQK b - - 0 1", 256, 24},
+      {"qqqqqqqk/qqbbnnrr/8/8/8/8/RRNNBBQQ/KQQQQQQQ w - - 0 1", 256, 256},
+  };
+  for (const auto& c : cases) {
+    TestBoard board(c.fen);
+    const int phase = board.position.state->phase;
+    EXPECT_EQ(phaseOfColour(phase, White), c.whiteUnits) << c.fen;
+    EXPECT_EQ(phaseOfColour(phase, Black), c.blackUnits) << c.fen;
+    EXPECT_EQ(phase & PhaseFieldMask, c.whiteUnits + c.blackUnits) << c.fen;
+    const int v = evaluateFull(t.info, board.position);
+    const int stronger = c.whiteUnits > c.blackUnits ? White : c.blackUnits > c.whiteUnits ? Black : -1;
+    if (stronger >= 0) {
+      EXPECT_EQ(v > 0, board.position.sideToMove == stronger) << c.fen << ": " << v;
+    }
+    flip(board.position);
+    EXPECT_EQ(evaluateFull(t.info, board.position), v) << c.fen;
+  }
 }
 
 // Every path (full, cached, lazy) leaves the attack data current; the full
