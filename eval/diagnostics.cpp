@@ -66,14 +66,19 @@ void computeEvalTable(EvalInfo& info, Position& p, EvalTable& t) {
   addRow(t, "material", material[White], material[Black]);
   t.materialBonus = entry.value - taper(t.phase, material[White] + material[Black]);
 
-  // Pawns without the castling bonus, the shelters and the opposite-wings
-  // term, which the king row and the pawn entry carry.
+  // Pawns without the pawn entry's king terms: the shelters count in the
+  // king row, the castling rights and kings on opposite wings in rows of
+  // their own when they score.
   startFullEvaluation(info, p, st);
   probePawns(info);
   PawnEntry scratch;
   const PackedScore whitePawns = psqOf(p, WhitePawn) + pawnTerms<White>(p, scratch) - blockedPawns<White>(p) * BlockedPawn;
   const PackedScore blackPawns = psqOf(p, BlackPawn) - pawnTerms<Black>(p, scratch) + blockedPawns<Black>(p) * BlockedPawn;
   addRow(t, "pawn", whitePawns, blackPawns);
+  const PackedScore whiteRights = castlingRightsTerm(st.castling, White), blackRights = castlingRightsTerm(st.castling, Black);
+  if (whiteRights || blackRights) addRow(t, "castling", whiteRights, blackRights);
+  const PackedScore whiteWing = oppositeWingsTerm(p, White), blackWing = oppositeWingsTerm(p, Black);
+  if (whiteWing || blackWing) addRow(t, "king wings", whiteWing, blackWing);
 
   addPawnAttacks<White>(info, p, st);
   addPawnAttacks<Black>(info, p, st);
@@ -111,7 +116,10 @@ void computeEvalTable(EvalInfo& info, Position& p, EvalTable& t) {
 
   const PawnEntry& pawns = *info.pawnEntry;
   t.pawnRace = (p.pieceCount[White] == 0 && pawns.passedFiles[Black]) || (p.pieceCount[Black] == 0 && pawns.passedFiles[White]);
-  t.finalScore = t.materialBonus + taper(t.phase, t.totalWhite + t.totalBlack);
+  // Tapered as the evaluation tapers it: the material table's value, then the
+  // other terms in one sum (tapering the material apart would round twice).
+  const PackedScore terms = t.totalWhite + t.totalBlack - material[White] - material[Black];
+  t.finalScore = entry.value + taper(t.phase, terms);
 }
 
 void computePsqTable(EvalInfo& info, const Position& p, EvalTable& t) {

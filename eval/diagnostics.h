@@ -15,7 +15,7 @@ struct EvalTermRow {
 
 struct EvalTable {
   int phase = 0;
-  EvalTermRow rows[12];
+  EvalTermRow rows[16];
   int rowCount = 0;
   PackedScore totalWhite = 0, totalBlack = 0;
   bool pawnRace = false;  // one side has only pawns and king, the other a passed pawn
@@ -24,10 +24,12 @@ struct EvalTable {
   int whiteScale = 128, blackScale = 128;
 };
 
-// The term table of the position's current record: material, pawns, each
-// piece type (king safety in the king row), passed pawns, development and
-// space, and multiple threats when there are any. Leaves the record's attack
-// data as a full evaluation does.
+// The term table of the position's current record: material, pawns, the
+// castling rights and kings on opposite wings when they score, each piece
+// type (king safety in the king row), passed pawns, development and space,
+// and multiple threats when there are any. The rows add up to what the
+// evaluation computes. Leaves the record's attack data as a full
+// evaluation does.
 void computeEvalTable(EvalInfo& info, Position& position, EvalTable& table);
 
 // The piece-square sums by piece type, and the phase to taper them with.

@@ -67,14 +67,6 @@ constexpr int stormPenalty[3][8] = {
 };
 // clang-format on
 
-constexpr PackedScore castlingBonusOf(int rights) {
-  PackedScore bonus = 0;
-  if (rights & WhiteShort) bonus += pack(11, 0);
-  if (rights & WhiteLong) bonus += pack(11, 0);
-  if (rights & BlackShort) bonus -= pack(11, 0);
-  if (rights & BlackLong) bonus -= pack(11, 0);
-  return bonus;
-}
 
 constexpr Bitboard QueenSideFiles = 0x0F0F0F0F0F0F0F0Full;
 
@@ -158,17 +150,25 @@ void fillShelter(const Position& p, PawnEntry& e) {
   e.shelter[Us] = int16_t(shelter);
 }
 
-// Kings on opposite wings: the pawns on the white king's wing against those
-// on the other.
-PackedScore oppositeWings(const Position& p) {
+}  // namespace
+
+PackedScore castlingRightsTerm(int rights, int colour) {
+  const int shortRight = colour == White ? WhiteShort : BlackShort;
+  const int longRight = colour == White ? WhiteLong : BlackLong;
+  PackedScore bonus = 0;
+  if (rights & shortRight) bonus += pack(11, 0);
+  if (rights & longRight) bonus += pack(11, 0);
+  return colour == White ? bonus : -bonus;
+}
+
+PackedScore oppositeWingsTerm(const Position& p, int colour) {
   const Square white = p.kingSquare[White], black = p.kingSquare[Black];
   if (!((white ^ black) & 4)) return 0;
   const Bitboard pawns = p.pieces[WhitePawn] | p.pieces[BlackPawn];
-  const Bitboard ownWing = (white & 4) ? ~QueenSideFiles : QueenSideFiles;
-  return (popCount(pawns & ownWing) - popCount(pawns & ~ownWing)) * OppositeWingPawn;
+  const Bitboard whiteWing = (white & 4) ? ~QueenSideFiles : QueenSideFiles;
+  return colour == White ? popCount(pawns & whiteWing) * OppositeWingPawn
+                         : -(popCount(pawns & ~whiteWing) * OppositeWingPawn);
 }
-
-}  // namespace
 
 template <int Us>
 PackedScore pawnTerms(const Position& p, PawnEntry& e) {
@@ -251,10 +251,11 @@ void probePawns(EvalInfo& info) {
   }
   entry = PawnEntry{};
   entry.key = key;
-  entry.score = castlingBonusOf(info.state->castling);
+  const int rights = info.state->castling;
+  entry.score = castlingRightsTerm(rights, White) + castlingRightsTerm(rights, Black);
   entry.score += pawnTerms<White>(p, entry);
   entry.score -= pawnTerms<Black>(p, entry);
   fillShelter<White>(p, entry);
   fillShelter<Black>(p, entry);
-  entry.score += oppositeWings(p);
+  entry.score += oppositeWingsTerm(p, White) + oppositeWingsTerm(p, Black);
 }

@@ -32,6 +32,13 @@ void probePawns(EvalInfo& info);
 template <int Us>
 PackedScore pawnTerms(const Position& position, PawnEntry& entry);
 
+// The pawn entry's terms of the castling rights and of kings on opposite
+// wings, each colour's part (white's view: black's is normally negative).
+// The rights are worth a bonus each; with the kings on opposite wings, every
+// pawn on a king's wing counts for that king's side.
+PackedScore castlingRightsTerm(int rights, int colour);
+PackedScore oppositeWingsTerm(const Position& position, int colour);
+
 // The shelter and storm penalty (mg) the king of `colour` would have on
 // `square` with the current pawns.
 int kingShelter(const Position& position, int colour, Square square);
