@@ -287,8 +287,10 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
     }
   }
 
-  // 7. Results.
+  // 7. Results. A node whose only move was a skipped reversal has not been
+  // mated: the reversal is worth the draw the skip rule assumes, at most.
   ss->move = bestMove;
   if (i == 0) return inCheck ? ply - MateScore : -pos.drawScore[us];
+  if (best == ply - MateScore && opponentDraw > best) best = opponentDraw;
   return finishNode(pos, ss, depth, beta, best, bestMove);
 }

@@ -2,9 +2,11 @@
 // engine thread, the command loop or the clock rules.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "board/legality.h"
+#include "board/movegen.h"
 #include "board/notation.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -108,6 +110,34 @@ TEST_F(InProcessSearch, BookMoveAndEarlyStopEndTheSearchAtOnce) {
   EXPECT_TRUE(isLegal(board.position, best));
   EXPECT_LT(searchThreads[0].nodes.load(), 100u);
   EXPECT_EQ(holds, 2);
+}
+
+// An open-window node skips a quiet move that takes back the side's own last
+// move when the draw it allows is below alpha. With that move the only legal
+// one, the node has not been mated: it fails low with the draw at most, and
+// stores no mate for other nodes to cut on.
+TEST_F(InProcessSearch, OnlyMoveSkippedAsAReversalIsNoMate) {
+  TestBoard board("k7/8/8/8/8/7p/7P/6K1 w - - 0 1");
+  const Move there = parseLegalMove(board.position, "g1h1");
+  board.make(there);
+  board.make(parseLegalMove(board.position, "a8a7"));
+  MoveEntry legal[MaxMoves];
+  ASSERT_EQ(generateLegal(board.position, legal), 1) << "only Kh1-g1";
+  SearchThread& t = searchThreads[0];
+  std::memset(static_cast<void*>(t.stack), 0, sizeof t.stack);
+  t.stack[0].move = there;  // two plies above the node
+  copyPosition(t.position, board.position, &t.records[0]);
+  t.position.ply = 0;
+  for (int depth : {2, 8, 12}) {
+    clear();
+    const int value = searchPV(t, &t.stack[2], depth, 100, 200);
+    EXPECT_GT(value, -MateBound) << "depth " << depth;
+    EXPECT_LE(value, 100) << "depth " << depth;
+    int stored = 0;
+    Move move;
+    EXPECT_FALSE(probeShallow(t.position.state->key, 1, 1 - MateBound, 0, move, stored))
+        << "depth " << depth << ": an upper bound in the mated range, " << stored;
+  }
 }
 
 TEST_F(InProcessSearch, SearchMovesAndMultiPv) {
