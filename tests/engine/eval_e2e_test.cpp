@@ -28,6 +28,7 @@ TEST(EvalCommand, StartPositionTables) {
       "-------------+-------+---------------------+--------------------",
       "    material | +0.00 |+34.18 +34.18 +44.50 |-34.18 -34.18 -44.50",
       "        pawn | +0.00 | -0.38  -0.38  -0.69 | +0.38  +0.38  +0.69",
+      "    castling | +0.00 | +0.08  +0.08  +0.00 | -0.08  -0.08  +0.00",
       "      knight | +0.00 | -0.52  -0.52  -0.01 | +0.52  +0.52  +0.01",
       "      bishop | +0.00 | -0.32  -0.32  -0.15 | +0.32  +0.32  +0.15",
       "        rook | +0.00 | -0.30  -0.30  +0.06 | +0.30  +0.30  -0.06",
@@ -36,7 +37,7 @@ TEST(EvalCommand, StartPositionTables) {
       "passed pawns | +0.00 | +0.00  +0.00  +0.00 | +0.00  +0.00  +0.00",
       " development | +0.00 | +0.15  +0.15  +0.00 | -0.15  -0.15  +0.00",
       "-------------+-------+---------------------+--------------------",
-      "       total | +0.00 |+32.68 +32.68 +43.37 |-32.68 -32.68 -43.37",
+      "       total | +0.00 |+32.77 +32.77 +43.37 |-32.77 -32.77 -43.37",
       " final score | +0.00 | (Mg: 100% , Eg:   0%)",
       "",
       "             | Score | White     Mg     Eg | Black     Mg     Eg",
@@ -58,7 +59,8 @@ TEST(EvalCommand, MiddlegameMatchesItsFixture) {
   // Checked by hand: the material row (eight pawns, two knights, bishops and
   // rooks and a queen each), the passed-pawn row (none), and the development
   // row: white -10 for Nb1 and Bc1 plus space (6 + 2) x 64 / 8 = 64, black
-  // -3 for Bc8 plus the same space, so +0.21 against -0.23.
+  // -3 for Bc8 plus the same space, so +0.21 against -0.23. The total, with
+  // black's castling rights, is the evaluation itself.
   std::ifstream in(std::string(MORVANE_TEST_DATA) + "/eval_middlegame.txt");
   std::vector<std::string> expected;
   for (std::string line; std::getline(in, line);) expected.push_back(line);
