@@ -208,6 +208,9 @@ void handleGo(TokenCursor& cursor) {
   // the game position, which "searchmoves" is read against.
   stopSearch();
   applyPendingTablebaseSettings();
+  // The search's clock starts on the engine thread: a table still being
+  // mapped must not take from its time.
+  waitUntilTableReady();
   SearchLimits limits;
   bool ponder = false;
   givenRootMoveCount = 0;

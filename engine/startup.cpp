@@ -126,7 +126,7 @@ void startUp(int argumentCount, char** arguments) {
 }
 
 void runCommandLoop() {
-  resize(64);
+  resizeUnprepared(64);
   startEngine();
   initOrderingTables(128);
   std::printf("Eval cache: %9d entries of %2d bytes = %4d KB total\n", 32768, 8, 256);
@@ -134,6 +134,9 @@ void runCommandLoop() {
   std::printf("\n%d cpu(s) detected\n\n", threadCount.load());
   openDefaultBook();
   std::printf("\n");
+  // The table's pages are mapped beside the command loop once the start-up
+  // work is done, so that "uciok" comes as soon as before.
+  prepareTable();
   if (lineBuffer[0]) {
     runningArguments = true;
     executeLine();

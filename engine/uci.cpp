@@ -76,6 +76,7 @@ void handleUci(TokenCursor&) {
 
 void handleIsReady(TokenCursor&) {
   applyPendingTablebaseSettings();
+  waitUntilTableReady();
   std::printf("readyok\n");
 }
 

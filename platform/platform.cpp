@@ -157,6 +157,12 @@ void alignedFree(void* memory) {
 }
 void setAllocationLimitForTesting(size_t bytes) { allocationLimit = bytes; }
 
+void touchPages(void* memory, size_t bytes) {
+  static const size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
+  volatile char* bytesOf = static_cast<volatile char*>(memory);
+  for (size_t i = 0; i < bytes; i += pageSize) bytesOf[i] = 0;
+}
+
 int64_t wallClockMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

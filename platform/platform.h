@@ -57,6 +57,9 @@ const char* libraryError();
 // memory is not available. Large blocks are not touched until used.
 void* alignedAlloc(size_t bytes, size_t alignment);
 void alignedFree(void* memory);
+// Has the system map every page of a block now rather than at first use:
+// writes a zero to each page, so a zero-filled block stays as it is.
+void touchPages(void* memory, size_t bytes);
 // Test seam: allocations above `bytes` fail (0 = no limit).
 void setAllocationLimitForTesting(size_t bytes);
 

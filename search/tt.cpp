@@ -16,6 +16,7 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "board/keys.h"
 #include "platform/platform.h"
@@ -218,6 +219,36 @@ void install(TTBucket* buckets, uint64_t count) {
   transpositionTable.mask = maskFor(count);
 }
 
+// A fresh array comes from the system untouched, and each of its pages would
+// be mapped at its first use, on the first searches' clock: with 1 GB a
+// first search of 500 ms lost most of its time to it. A thread of its own
+// maps them right after the table is installed, while the engine goes on
+// (start-up, "uciok"); whatever uses the table next waits for it.
+struct TablePreparation {
+  std::mutex lock;
+  platform::ThreadHandle* thread = nullptr;  // under the lock
+  char* memory = nullptr;
+  size_t bytes = 0;
+  std::atomic<bool> abandon{false};  // the table is about to be released
+};
+TablePreparation preparation;
+
+void mapTablePages(void*) {
+  constexpr size_t Step = size_t(2) << 20;
+  for (size_t done = 0; done < preparation.bytes && !preparation.abandon.load(std::memory_order_relaxed); done += Step)
+    platform::touchPages(preparation.memory + done, std::min(Step, preparation.bytes - done));
+}
+
+// Ends the preparation, at once when the table is to be released.
+void finishPreparation(bool abandon) {
+  std::lock_guard<std::mutex> guard(preparation.lock);
+  if (!preparation.thread) return;
+  preparation.abandon.store(abandon, std::memory_order_relaxed);
+  platform::joinThread(preparation.thread);
+  preparation.thread = nullptr;
+  preparation.abandon.store(false, std::memory_order_relaxed);
+}
+
 // The array comes zero-filled, so a fresh table needs no clearing.
 bool tryInstall(uint64_t count) {
   void* memory = platform::alignedAlloc(size_t(count) * sizeof(TTBucket), TableAlignment);
@@ -244,9 +275,26 @@ TableSize tableSizeFor(int megabytes) {
   return {uint64_t(rounded) * BucketsPerMegabyte, rounded};
 }
 
+void prepareTable() {
+  std::lock_guard<std::mutex> guard(preparation.lock);
+  if (preparation.thread || !transpositionTable.bucketCount || transpositionTable.searched) return;
+  preparation.memory = reinterpret_cast<char*>(transpositionTable.buckets);
+  preparation.bytes = size_t(transpositionTable.bucketCount) * sizeof(TTBucket);
+  // Without a thread the pages are mapped as the searches reach them.
+  preparation.thread = platform::startThread(mapTablePages, nullptr);
+}
+
+void waitUntilTableReady() { finishPreparation(false); }
+
 void resize(int megabytes) {
+  resizeUnprepared(megabytes);
+  prepareTable();
+}
+
+void resizeUnprepared(int megabytes) {
   const TableSize size = tableSizeFor(megabytes);
   if (size.buckets == transpositionTable.bucketCount) return;
+  finishPreparation(true);
   const uint64_t previous = transpositionTable.bucketCount;
 
   // The old array goes first so that the two never need memory at once.
@@ -272,6 +320,7 @@ void resize(int megabytes) {
 }
 
 void releaseTable() {
+  finishPreparation(true);
   if (transpositionTable.bucketCount) platform::alignedFree(transpositionTable.buckets);
   std::memset(static_cast<void*>(fallbackTable), 0, sizeof fallbackTable);
   install(fallbackTable, FallbackBuckets);
@@ -279,6 +328,7 @@ void releaseTable() {
 }
 
 void clear() {
+  waitUntilTableReady();
   uint64_t count = transpositionTable.bucketCount ? transpositionTable.bucketCount : FallbackBuckets;
   std::memset(static_cast<void*>(transpositionTable.buckets), 0, size_t(count) * sizeof(TTBucket));
   clearPvTable();
@@ -287,10 +337,12 @@ void clear() {
 }
 
 void clearIfSearched() {
+  waitUntilTableReady();
   if (transpositionTable.searched) clear();
 }
 
 void newSearch() {
+  waitUntilTableReady();
   transpositionTable.generation = (transpositionTable.generation + 1) & 255;
   transpositionTable.searched = true;
 }

@@ -77,6 +77,14 @@ TableSize tableSizeFor(int megabytes);
 // reported. A size that cannot be allocated keeps the previous size (or, with
 // no previous table, the largest smaller power of two that fits) and says so.
 void resize(int megabytes);
+// The same without mapping the pages, for a caller with more urgent work that
+// calls prepareTable() after it.
+void resizeUnprepared(int megabytes);
+void prepareTable();
+// Waits until the pages of a freshly sized table are mapped (a thread of
+// their own maps them after each resize); every function here that uses the
+// table between searches waits first, and so must a caller that times a search.
+void waitUntilTableReady();
 void clear();         // zero both tables, generation 0
 void clearIfSearched();  // the same, skipped while the tables are still all zero
 void newSearch();     // once per search, before the first iteration

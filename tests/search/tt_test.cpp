@@ -2,6 +2,8 @@
 // distances, which node types trust which bounds, the PV table, hashfull and
 // the allocation fallback.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -108,6 +110,27 @@ TEST_F(TableTest, AllocationFailureNeverLeavesTheEngineWithoutATable) {
   // Once memory is there again the same request succeeds.
   platform::setAllocationLimitForTesting(0);
   EXPECT_EQ(quietly(resize, 64), "Hash table:   4194304 entries of 16 bytes =   64 MB total\n");
+}
+
+// A fresh table's pages are mapped before anything uses it, not on the
+// first search's clock: after the wait every page is resident.
+TEST_F(TableTest, FreshTableIsMappedBeforeUse) {
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  for (int megabytes : {16, 32}) {
+    quietly(resize, megabytes);
+    waitUntilTableReady();
+    const size_t bytes = size_t(transpositionTable.bucketCount) * sizeof(TTBucket);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(transpositionTable.buckets) % uintptr_t(pageSize), 0u);
+    std::vector<unsigned char> resident((bytes + size_t(pageSize) - 1) / size_t(pageSize));
+    ASSERT_EQ(mincore(transpositionTable.buckets, bytes, resident.data()), 0);
+    size_t mapped = 0;
+    for (unsigned char page : resident) mapped += page & 1;
+    EXPECT_EQ(mapped, resident.size()) << megabytes << " MB";
+    // A resize while the pages are being mapped abandons them cleanly.
+    quietly(resize, 8);
+    quietly(resize, megabytes);
+    quietly(resize, 8);
+  }
 }
 
 TEST_F(TableTest, MateScoresReadBackAsTheSameMateDistance) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Start-up and shut-down times of UCI engines, in one run.
 
-Each run starts the engine, sends "uci" and waits for "uciok" (start-up),
-then sends "quit" and waits for the process to end (shut-down). The runs of
-the engines alternate; the medians and minima are printed.
+Each run starts the engine, sends "uci" and waits for "uciok", then
+"isready" and waits for "readyok" (what a GUI waits for before the first
+"go"), then sends "quit" and waits for the process to end (shut-down). The
+runs of the engines alternate; the medians and minima are printed.
 
     tools/speed/startup.py [--runs 40] ENGINE...
 """
@@ -21,11 +22,17 @@ def one_run(engine):
     for line in p.stdout:
         if line.startswith(b"uciok"):
             break
+    uciok = time.perf_counter()
+    p.stdin.write(b"isready\n")
+    p.stdin.flush()
+    for line in p.stdout:
+        if line.startswith(b"readyok"):
+            break
     ready = time.perf_counter()
     p.stdin.write(b"quit\n")
     p.stdin.flush()
     p.wait()
-    return (ready - start) * 1000, (time.perf_counter() - ready) * 1000
+    return (uciok - start) * 1000, (ready - start) * 1000, (time.perf_counter() - ready) * 1000
 
 
 def main():
@@ -38,9 +45,11 @@ def main():
         for e in args.engines:
             times[e].append(one_run(e))
     for e, runs in times.items():
-        up = [u for u, _ in runs]
-        down = [d for _, d in runs]
+        up = [u for u, _, _ in runs]
+        ready = [r for _, r, _ in runs]
+        down = [d for _, _, d in runs]
         print(f"{e}: to uciok median {statistics.median(up):.1f} ms (min {min(up):.1f}); "
+              f"to readyok median {statistics.median(ready):.1f} ms (min {min(ready):.1f}); "
               f"quit to exit median {statistics.median(down):.1f} ms")
 
 
