@@ -75,6 +75,8 @@ void think() {
   request.tablebaseMen = tablebaseMenInSearch(settings.tbUsage);
   request.tablebaseRootMen = tablebaseMenAtRoot(settings.tbUsage);
   request.chess960 = settings.chess960;
+  // Only a clock search may stop early on an easy move.
+  if (!workingLimits.fixedLimit) request.standOutMargin = EasyMoveMargin;
   iterativeDeepening(request);
   stopRequested.store(false);
   // Idle only once the answer is out, so that "stop" returns after it.

@@ -116,8 +116,9 @@ bool iterationDone(int depth) {
   const SearchLimits& limits = workingLimits;
   const RootMoveList& list = rootMoves;
   if (limits.depthLimit && depth >= limits.depthLimit) return true;
-  if (depth == 1 && searchesSinceReset > 3 && list.count > 1 && list.moves[0].score > list.moves[1].score + 512)
-    ctx.easyMove = list.moves[0].move;
+  // The scores of the moves after the first are only bounds here: the search
+  // tested them against the margin itself.
+  if (depth == 1 && searchesSinceReset > 3 && list.count > 1 && ctx.bestStandsOut) ctx.easyMove = list.moves[0].move;
   const bool ponderingNow = pondering.load(std::memory_order_relaxed);
   if (depth > 10) {
     if (depth >= 56) return true;

@@ -13,6 +13,9 @@ struct TimeBudget {
 };
 
 extern TimeBudget timeBudget;
+// A move that beats every other by more than this after the first
+// iteration may end a clock search early, if it stays best.
+constexpr int EasyMoveMargin = 512;
 extern int searchesSinceReset;
 
 void allocateTime();

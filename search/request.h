@@ -20,6 +20,9 @@ struct SearchRequest {
   int tablebaseMen = 0;  // tablebase probes inside the tree up to this many men; 0: none
   int tablebaseRootMen = 0;  // root moves scored by the tablebases up to this many men; 0: none
   bool chess960 = false;  // the game is Chess960 (the evaluation knows corner bishops)
+  // After the first iteration, test whether the best move beats every other
+  // root move by more than this (searchContext.bestStandsOut); 0: no test.
+  int standOutMargin = 0;
 };
 
 // Kinds of the reporting callback.

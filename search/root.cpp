@@ -402,6 +402,27 @@ void prescoreRootMoves(SearchThread& t, int tablebaseMen) {
   sortRootMoves(list, list.count);
 }
 
+// Whether every root move after the first scores below the best minus the
+// margin, each searched as in the first iteration with a zero window there.
+bool bestStandsOut(SearchThread& t, SearchStack* ss, int margin) {
+  const RootMoveList& list = rootMoves;
+  const int bound = list.rootBest - margin;
+  for (int i = 1; i < list.count; ++i) {
+    const RootMove& rm = list.moves[i];
+    int score = rm.score;
+    if (!rm.tbResolved) {
+      ss->move = rm.move;
+      ss[1].move = 0;
+      PlyState& child = makeAndEvaluate(t, rm.move, -Infinity, Infinity);
+      score = isTerminal(child) ? -child.eval : -searchCut(t, ss + 1, extensionPV(t, ss), 1 - bound, true);
+      unmakeMove(t.position, rm.move);
+      if (stopped(t)) return false;
+    }
+    if (score >= bound) return false;
+  }
+  return true;
+}
+
 // When the tablebases decide the root (every move resolved, or the best one
 // a win), the engine answers at once with one exact line.
 bool tablebasesDecideRoot(SearchThread& t) {
@@ -437,6 +458,7 @@ Move iterativeDeepening(const SearchRequest& request) {
   ctx.bestMove = ctx.ponderMove = 0;
   ctx.elapsed = 0;
   ctx.easyMove = 0;
+  ctx.bestStandsOut = false;
   ctx.failingHighMove = 0;
   ctx.failHighCount = 0;
   ctx.startTime = platform::wallClockMs();
@@ -483,6 +505,7 @@ Move iterativeDeepening(const SearchRequest& request) {
     sortRootMovesWithNodes(list);
     moveToFront(list, ctx.bestMove);
     list.bestIndex = 0;
+    if (depth == 1) ctx.bestStandsOut = request.standOutMargin && list.count > 1 && bestStandsOut(t, ss, request.standOutMargin);
     if (searchHooks.iterationDone(depth)) break;
     if (ctx.elapsed > 1000) searchHooks.iterationStarted(depth + 1);
     ctx.previousScore = list.rootBest;

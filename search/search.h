@@ -37,6 +37,10 @@ struct SearchContext {
   Move previousBestMove = 0;
   int previousScore = 0;
   Move easyMove = 0;
+  // The first iteration's best move beat every other by the request's
+  // margin, tested with real searches: the moves after the first only fail
+  // low in that iteration, so their scores are bounds.
+  bool bestStandsOut = false;
   bool bestMoveChanged = false;
   bool scoreDropped = false;
   Move failingHighMove = 0;

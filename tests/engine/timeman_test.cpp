@@ -101,6 +101,24 @@ TEST(TimeManagement, PollMaskFollowsTheLimit) {
   }
 }
 
+// The easy move after the first iteration: the search's own test decides,
+// not the second move's score, which that iteration leaves as a bound.
+TEST(TimeManagement, EasyMoveNeedsTheSearchsMarginTest) {
+  workingLimits = clock(60000, 60000);
+  searchesSinceReset = 5;
+  rootMoves.count = 2;
+  rootMoves.moves[0].move = 0x1234;
+  rootMoves.moves[0].score = 40;
+  rootMoves.moves[1].move = 0x4321;
+  rootMoves.moves[1].score = -Infinity;  // failed low
+  for (bool standsOut : {false, true}) {
+    searchContext.easyMove = 0;
+    searchContext.bestStandsOut = standsOut;
+    iterationDone(1);
+    EXPECT_EQ(searchContext.easyMove, standsOut ? 0x1234u : 0u) << standsOut;
+  }
+}
+
 TEST(ScoreText, UciAndConsoleForms) {
   const struct {
     int score;

@@ -140,6 +140,29 @@ TEST_F(InProcessSearch, OnlyMoveSkippedAsAReversalIsNoMate) {
   }
 }
 
+// After the first iteration the search can test whether its best move beats
+// every other by a margin: the moves after the first only failed low there.
+TEST_F(InProcessSearch, BestMoveStandsOutOnlyByARealMargin) {
+  const struct {
+    const char* fen;
+    bool standsOut;
+  } cases[] = {
+      {"rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", true},  // Nxh4 wins the queen
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", false},
+      {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", false},  // many rook moves keep the win
+  };
+  for (const auto& c : cases) {
+    TestBoard board(c.fen);
+    SearchRequest request = requestFor(board.position, 2);
+    request.standOutMargin = 512;
+    iterativeDeepening(request);
+    EXPECT_EQ(searchContext.bestStandsOut, c.standsOut) << c.fen;
+    request.standOutMargin = 0;
+    iterativeDeepening(request);
+    EXPECT_FALSE(searchContext.bestStandsOut) << c.fen << ": not asked";
+  }
+}
+
 TEST_F(InProcessSearch, SearchMovesAndMultiPv) {
   TestBoard board;
   const Move only[2] = {makeMove(6, 21, WhiteKnight), makeMove(1, 18, WhiteKnight)};  // Nf3, Nc3
