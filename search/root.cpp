@@ -465,6 +465,7 @@ Move iterativeDeepening(const SearchRequest& request) {
 
   // 2. Book, first-search bonus, poll interval; a new table generation.
   if (Move bookMove = searchHooks.startOfSearch()) {
+    releaseHeldStops();
     ctx.bestMove = bookMove;
     searchHooks.holdAnswer();
     return bookMove;
@@ -474,6 +475,7 @@ Move iterativeDeepening(const SearchRequest& request) {
 
   // 3. No legal move: mate or stalemate.
   if (list.count == 0) {
+    releaseHeldStops();
     sendThreadsToSleep();
     searchHooks.holdAnswer();
     return 0;
@@ -484,6 +486,7 @@ Move iterativeDeepening(const SearchRequest& request) {
   ctx.rootSide = t.position.sideToMove;
   prescoreRootMoves(t, request.tablebaseRootMen);
   if (tablebasesDecideRoot(t)) {
+    releaseHeldStops();
     sendThreadsToSleep();
     searchHooks.holdAnswer();
     return ctx.bestMove;
@@ -501,7 +504,10 @@ Move iterativeDeepening(const SearchRequest& request) {
     ctx.currentPvIndex = 1;
     ctx.bestMoveChanged = ctx.scoreDropped = false;
     if (!searchIteration(t, ss, depth, window)) break;
-    if (request.depthLimit && depth >= request.depthLimit) break;
+    // A stop held back during the first iteration takes effect now: its
+    // result is the answer.
+    if (depth == 1) releaseHeldStops();
+    if (stopped(t) || (request.depthLimit && depth >= request.depthLimit)) break;
     sortRootMovesWithNodes(list);
     moveToFront(list, ctx.bestMove);
     list.bestIndex = 0;

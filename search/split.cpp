@@ -85,7 +85,7 @@ void checkTimeWhileWaiting(SearchThread& t, int64_t& lastCheck) {
 // stop raised while this runs is kept, whichever store comes last.
 void resetStopAfterWork(SearchThread& t) {
   t.stop.store(false);
-  if (searchStopRaised.load()) t.stop.store(true);
+  if (searchStopInForce()) t.stop.store(true);
 }
 
 // The loop of a thread between bookings. `waitingFor` is the split point an

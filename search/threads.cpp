@@ -44,14 +44,34 @@ void freeThreadTables() {
   for (auto& thread : searchThreads) freeEvalTables(thread.eval);
 }
 
+namespace {
+
+// Set from the hand-over of a search until its first iteration is complete.
+std::atomic<bool> stopsHeldBack{false};
+
+void stopEveryThread() {
+  for (auto& thread : searchThreads) thread.stop.store(true);
+}
+
+}  // namespace
+
 void raiseThreadStops() {
   // Sequentially consistent: a helper resetting its own flag after its work
-  // either sees this or is overwritten by it.
+  // either sees this or is overwritten by it, and the release of a held stop
+  // either sees it raised or is seen as released here.
   searchStopRaised.store(true);
-  for (auto& thread : searchThreads) thread.stop.store(true);
+  if (!stopsHeldBack.load()) stopEveryThread();
 }
 
 void clearThreadStops() {
   searchStopRaised.store(false, std::memory_order_relaxed);
   for (auto& thread : searchThreads) thread.stop.store(false, std::memory_order_relaxed);
+  stopsHeldBack.store(true);
 }
+
+void releaseHeldStops() {
+  stopsHeldBack.store(false);
+  if (searchStopRaised.load()) stopEveryThread();
+}
+
+bool searchStopInForce() { return searchStopRaised.load() && !stopsHeldBack.load(); }

@@ -63,11 +63,17 @@ bool setThreadCount(int count);
 void setMinSplitDepth(int value);
 void freeThreadTables();
 // The stop flags of every thread record: raised to end a search, cleared
-// before the next one is handed over.
+// before the next one is handed over. A search always completes its first
+// iteration (well under a millisecond), so that even a stop at once answers
+// with a searched move: from the clearing on, a raised stop is held back
+// until the search releases it after that iteration.
 void raiseThreadStops();
 void clearThreadStops();
-// The stop of the whole search (not a cutoff below a split point).
+void releaseHeldStops();
+// The stop of the whole search (not a cutoff below a split point) was raised,
+// held back or not; and whether it is in force.
 extern std::atomic<bool> searchStopRaised;
+bool searchStopInForce();
 
 // Splits made since the count was last cleared, and the most split points
 // one thread has owned at once meanwhile.

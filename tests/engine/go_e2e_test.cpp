@@ -144,6 +144,36 @@ TEST(Go, WordsThatAreNoCommandsLeaveTheSearchRunning) {
   }
 }
 
+// A search stopped before its first iteration is done still finishes that
+// iteration (well under a millisecond) and answers with its best move. After
+// these plies the first move generated, Nxe4, loses the knight to the rook:
+// a GUI that starts an analysis with "go infinite" and "stop" at once used to
+// get it, as did the smallest limits.
+TEST(Go, AStopBeforeTheFirstIterationIsDoneAnswersWithItsMove) {
+  const std::string position =
+      "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3 d7d6 c2c3 e8g8 h2h3";
+  const std::string depthOne = bestmoveOf(runScript({"uci", position, "go depth 1", "wait"}));
+  ASSERT_TRUE(startsWith(depthOne, "bestmove ")) << depthOne;
+  ASSERT_FALSE(startsWith(depthOne, "bestmove f6e4"));
+  for (const char* go : {"go nodes 1", "go movetime 1", "go wtime 5 btime 5", "go ponder wtime 5 btime 5"}) {
+    auto lines = runScript({"uci", position, go, "stop"});
+    EXPECT_EQ(bestmoveOf(lines).substr(0, 13), depthOne.substr(0, 13)) << go;
+  }
+  EngineProcess engine;
+  handshake(engine);
+  engine.send(position);
+  engine.send("go infinite");
+  engine.send("stop");
+  const auto sent = Clock::now();
+  auto lines = engine.readUntil("bestmove");
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+  ASSERT_TRUE(engine.found());
+  EXPECT_EQ(lines.back().substr(0, 13), depthOne.substr(0, 13));
+  EXPECT_LT(waited, 2000) << "the stop is honoured once the first iteration is done";
+  engine.send("quit");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
 TEST(Go, InfoLinesHaveTheirFormat) {
   auto lines = runScript({"uci", "position startpos", "go depth 4", "wait"});
   int pvLines = 0;

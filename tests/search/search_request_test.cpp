@@ -8,6 +8,7 @@
 #include "board/legality.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "search/node.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -102,14 +103,20 @@ TEST_F(InProcessSearch, BookMoveAndEarlyStopEndTheSearchAtOnce) {
   EXPECT_EQ(searchThreads[0].nodes.load(), 0u);
   EXPECT_TRUE(lines.empty());
 
-  // A stop raised before the search belongs to it: the first iteration is cut
-  // short and the statically best legal move answers.
+  // A stop raised before the search belongs to it, but the first iteration
+  // completes all the same: its best move answers, not an unsearched one.
   searchHooks.startOfSearch = silentSearchHooks().startOfSearch;
+  const Move depthOne = iterativeDeepening(requestFor(board.position, 1));
+  clear();
+  clearThreadStops();
   raiseThreadStops();
+  EXPECT_FALSE(stopped(searchThreads[0])) << "held back until the first iteration is done";
+  searchThreads[0].nodes.store(0);
   const Move best = iterativeDeepening(requestFor(board.position, 8));
-  EXPECT_TRUE(isLegal(board.position, best));
-  EXPECT_LT(searchThreads[0].nodes.load(), 100u);
-  EXPECT_EQ(holds, 2);
+  EXPECT_EQ(best, depthOne);
+  EXPECT_GT(searchThreads[0].nodes.load(), 20u);
+  EXPECT_TRUE(stopped(searchThreads[0])) << "and in force after it";
+  EXPECT_EQ(holds, 3);
 }
 
 // An open-window node skips a quiet move that takes back the side's own last
