@@ -60,6 +60,16 @@ int availablePieces() {
   return 1;
 }
 
+void printFoldersWithoutTables() {
+  if (!tbPathList || !tbPathList[0]) {
+    std::printf("GTB no tables found: no folder given\n");
+    return;
+  }
+  std::printf("GTB no tables found in ");
+  for (int i = 0; tbPathList[i]; ++i) std::printf(i ? ";%s" : "%s", tbPathList[i]);
+  std::printf("\n");
+}
+
 }  // namespace
 
 void setupTablebases(const TablebaseSettings& settings, const char* libraryName) {
@@ -91,6 +101,9 @@ void initialiseTablebases(const TablebaseSettings& settings) {
   l.tbcache_init(size_t(settings.cacheMegabytes) * 1048576, 96);
   std::printf(l.tb_is_initialized() ? "GTB Init OK\n" : "GTB Init FAILED\n");
   tbMaxPieces = availablePieces();
+  // The library initialises even without a single file: say what it found.
+  if (tbMaxPieces > 1) std::printf("GTB tables found for up to %d men\n", tbMaxPieces);
+  else printFoldersWithoutTables();
   std::printf("\n");
 }
 

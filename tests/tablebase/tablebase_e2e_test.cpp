@@ -4,7 +4,9 @@
 // tablebases. The WDL and DTM values are the library's own answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -50,6 +52,9 @@ TEST(Tablebases, StartUpAndReinitialisation) {
   EXPECT_TRUE(startsWith(lines[4], "  /") && lines[4].find("libgaviotatb.so.1") != std::string::npos) << lines[4];
   // Start-up, then once per isready after a change: the unchanged isready is silent.
   EXPECT_EQ(countLines(lines, "GTB Init OK"), 4);
+  // Each initialisation says what it found: the cp4 folder read as cp1 has nothing.
+  EXPECT_EQ(countLines(lines, "GTB tables found for up to 3 men"), 3);
+  EXPECT_EQ(countLines(lines, "GTB no tables found in /usr/share/gaviotatb/gtb4"), 1);
   EXPECT_EQ(countLines(lines, "readyok"), 5);
   // Scheme cp1 with the cp4 folder finds no file; the cp1 folder, second of
   // two in a path with empty pieces, does.
@@ -67,6 +72,19 @@ TEST(Tablebases, OverlongFolderIsLeftOut) {
   EXPECT_EQ(countLines(lines, "GTB folder ignored"), 1);
   EXPECT_TRUE(containsLine(lines, "WDL probe result: White wins"));
   EXPECT_TRUE(containsLine(lines, "readyok"));
+}
+
+// A GUI that points the path at an empty folder (PyChess does) learns that
+// tablebases are off: the line after "GTB Init OK" names the folders.
+TEST(Tablebases, EmptyFolderSaysNoTablesWereFound) {
+  const std::string empty = testing::TempDir() + "no-tables";
+  std::filesystem::create_directories(empty);
+  auto lines = runScript({"uci", "setoption name GaviotaTbPath value " + empty + ";;/nonexistent", "isready",
+                          "setoption name GaviotaTbPath value /usr/share/gaviotatb/gtb4", "isready"});
+  const auto at = std::find(lines.begin(), lines.end(), "GTB no tables found in " + empty + ";/nonexistent");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at - 1), "GTB Init OK");
+  EXPECT_EQ(countLines(lines, "GTB tables found for up to 3 men"), 2) << "at start-up and once the folder is back";
 }
 
 TEST(Tablebases, ProbeListsEveryMoveWithItsValue) {

@@ -68,27 +68,29 @@ TEST(TablebaseSetup, PathsAreCutIntoFoldersAndTheFilesCounted) {
   setupTablebases(debianFiles());
   const std::string start = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(tablebasesLoaded) << start;
-  EXPECT_TRUE(start.ends_with("GTB Init OK\n\n")) << start;
+  EXPECT_TRUE(start.ends_with("GTB Init OK\nGTB tables found for up to 3 men\n\n")) << start;
   const struct {
     const char* path;
     int compression;
     int folders;
     int maxPieces;
+    const char* found;  // the line after "GTB Init OK"
   } cases[] = {
-      {"/usr/share/gaviotatb/gtb4", 4, 1, 3},
-      {"/nonexistent;;/usr/share/gaviotatb/gtb4", 4, 2, 3},
-      {";;;/usr/share/gaviotatb/gtb2;", 2, 1, 3},
-      {"/nonexistent", 4, 1, 1},
-      {"", 4, 0, 1},
-      {";;", 4, 0, 1},
-      {"/usr/share/gaviotatb/gtb4", 1, 1, 1},  // the scheme must match the files
+      {"/usr/share/gaviotatb/gtb4", 4, 1, 3, "GTB tables found for up to 3 men"},
+      {"/nonexistent;;/usr/share/gaviotatb/gtb4", 4, 2, 3, "GTB tables found for up to 3 men"},
+      {";;;/usr/share/gaviotatb/gtb2;", 2, 1, 3, "GTB tables found for up to 3 men"},
+      {"/nonexistent", 4, 1, 1, "GTB no tables found in /nonexistent"},
+      {"", 4, 0, 1, "GTB no tables found: no folder given"},
+      {";;", 4, 0, 1, "GTB no tables found: no folder given"},
+      // The scheme must match the files.
+      {";/usr/share/gaviotatb/gtb4;;/tmp", 1, 2, 1, "GTB no tables found in /usr/share/gaviotatb/gtb4;/tmp"},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
     shutdownTablebases();
     initialiseTablebases(debianFiles(c.path, c.compression));
-    // The library says it is initialised whatever it found.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "GTB Init OK\n\n") << c.path;
+    // The library says it is initialised whatever it found; the next line tells.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("GTB Init OK\n") + c.found + "\n\n") << c.path;
     EXPECT_EQ(tablebaseFolderCount(), c.folders) << c.path;
     EXPECT_EQ(tbMaxPieces, c.maxPieces) << c.path;
   }
