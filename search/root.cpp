@@ -406,7 +406,9 @@ void prescoreRootMoves(SearchThread& t, int tablebaseMen) {
 // margin, each searched as in the first iteration with a zero window there.
 bool bestStandsOut(SearchThread& t, SearchStack* ss, int margin) {
   const RootMoveList& list = rootMoves;
-  const int bound = list.rootBest - margin;
+  // Kept inside the window a zero-window node accepts (a mated best less the
+  // margin would leave it).
+  const int bound = std::max(list.rootBest - margin, 1 - Infinity);
   for (int i = 1; i < list.count; ++i) {
     const RootMove& rm = list.moves[i];
     int score = rm.score;

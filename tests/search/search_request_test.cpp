@@ -157,6 +157,7 @@ TEST_F(InProcessSearch, BestMoveStandsOutOnlyByARealMargin) {
       {"rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", true},  // Nxh4 wins the queen
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", false},
       {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", false},  // many rook moves keep the win
+      {"7k/8/8/8/8/1r6/r7/6K1 w - - 0 1", false},  // mated whatever: the margin stays inside the window
   };
   for (const auto& c : cases) {
     TestBoard board(c.fen);
