@@ -249,6 +249,13 @@ void finishPreparation(bool abandon) {
   preparation.abandon.store(false, std::memory_order_relaxed);
 }
 
+// A program that ends without releasing the table (a test) still joins the
+// thread.
+struct PreparationAtExit {
+  ~PreparationAtExit() { finishPreparation(true); }
+};
+PreparationAtExit preparationAtExit;
+
 // The array comes zero-filled, so a fresh table needs no clearing.
 bool tryInstall(uint64_t count) {
   void* memory = platform::alignedAlloc(size_t(count) * sizeof(TTBucket), TableAlignment);
