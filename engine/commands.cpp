@@ -90,6 +90,9 @@ const CommandEntry commandTable[] = {
     {"?", handleStop},
     {"debug", handleNothing},
     {"register", handleNothing},
+#ifdef MORVANE_PARALLEL_STATS
+    {"parallel", handleParallel},
+#endif
     {"", nullptr},
 };
 

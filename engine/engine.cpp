@@ -15,6 +15,7 @@
 #include "eval/evalinfo.h"
 #include "platform/platform.h"
 #include "search/ordering.h"
+#include "search/parallel_stats.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -64,6 +65,7 @@ void think() {
   searchContext.totalNodes = searchContext.totalTbHits = 0;
   searchContext.maxSelDepth = 0;
   resetTablebaseStatistics();
+  if constexpr (ParallelStatsOn) clearParallelStats();
   splitCount.store(0);
   mostSplitPointsOwned.store(0);
   SearchRequest request;

@@ -22,6 +22,7 @@ void handleEval(TokenCursor& cursor);  // engine/eval_commands.cpp
 void handlePsq(TokenCursor& cursor);
 void handleBench(TokenCursor& cursor);  // engine/bench_command.cpp
 void handleNothing(TokenCursor& cursor);  // engine/commands.cpp: debug, register
+void handleParallel(TokenCursor& cursor);  // engine/parallel_command.cpp, diagnostic build only
 
 // Applies tablebase settings changed since the library was last initialised.
 void applyPendingTablebaseSettings();

@@ -6,6 +6,7 @@
 
 #include "board/keys.h"
 #include "eval/taper.h"
+#include "search/parallel_stats.h"
 
 using platform::relaxedLoad;
 using platform::relaxedStore;
@@ -32,12 +33,14 @@ void initOrderingTables(int phase) {
 // The value is read once into a local, so that a concurrent write can lose an
 // update but never push it out of range.
 void historyGood(Move move, int depth) {
+  if (!mayLearnShared()) return;
   uint16_t& entry = historyTable[movePiece(move)][moveTo(move)];
   const int h = relaxedLoad(entry);
   relaxedStore(entry, uint16_t(h + (((65280 - h) * std::clamp(depth, 0, 256)) >> 8)));
 }
 
 void historyBad(Move move, int depth) {
+  if (!mayLearnShared()) return;
   uint16_t& entry = historyTable[movePiece(move)][moveTo(move)];
   const int h = relaxedLoad(entry);
   relaxedStore(entry, uint16_t(h - ((std::clamp(depth, 0, 256) * h) >> 8)));

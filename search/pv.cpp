@@ -5,6 +5,7 @@
 #include "search/extensions.h"
 #include "search/node.h"
 #include "search/ordering.h"
+#include "search/parallel_stats.h"
 #include "search/picker.h"
 #include "search/splitpoint.h"
 #include "search/tt.h"
@@ -154,6 +155,7 @@ void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
   Move move;
   int i, stage;
   while (!stopped(t) && takeSplitMove(t, sp, move, i, stage)) {
+    const uint64_t nodesBefore = nodesNow(t);
     ss->move = move;
     const bool quiet = isQuiet(move);
     const int a = alphaNow();
@@ -172,11 +174,16 @@ void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
       else score = searchLaterMove(t, ss, d, alphaNow, beta, i, stage == Quiets, ext);
     }
     unmakeMove(pos, move);
+    countSplitMove(t, sp.owner, nodesBefore, stopped(t));
     if (stopped(t) || sp.cutoff.load(std::memory_order_relaxed)) break;
     if (decay && quiet && score <= alphaNow()) historyBad(move, depth);
     if (score > sp.best.load(std::memory_order_relaxed)) {
       bool raisedAlpha;
-      if (recordSplitScore(sp, t, move, score, raisedAlpha)) break;
+      if (recordSplitScore(sp, t, move, score, raisedAlpha)) {
+        if constexpr (ParallelStatsOn) ++parallelStats[t.index].refutations;
+        break;
+      }
+      if (ParallelStatsOn && raisedAlpha) ++parallelStats[t.index].raisedAlpha;
       if (raisedAlpha) {
         if (quiet) historyGood(move, depth);
         storeLower(st.key, depth, score, ply, move);

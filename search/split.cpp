@@ -1,12 +1,14 @@
 // The parallel search: helper threads, bookings and split points. A thread
 // that splits works on its own split point first; while it waits for the
 // others it may only help threads that work for it.
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "board/position.h"
 #include "platform/platform.h"
 #include "search/node.h"
+#include "search/parallel_stats.h"
 #include "search/picker.h"
 #include "search/splitpoint.h"
 #include "search/threads.h"
@@ -58,17 +60,20 @@ bool isWanted(const SearchThread& t) {
 // Sleeps while no search runs or the thread is not counted in. Going to
 // sleep happens under the split lock, so that no booking slips in between
 // the test and the sleep: a thread booked meanwhile serves its booking.
-void sleepWhileIdle(SearchThread& t) {
+bool sleepWhileIdle(SearchThread& t) {
+  bool slept = false;
   while (!isWanted(t)) {
     {
       std::lock_guard<std::mutex> guard(splitLock);
-      if (isWanted(t) || t.state.load(std::memory_order_relaxed) != ThreadAvailable) return;
+      if (isWanted(t) || t.state.load(std::memory_order_relaxed) != ThreadAvailable) return slept;
       t.state.store(ThreadAsleep, std::memory_order_release);
     }
     platform::waitEvent(t.event);
+    slept = true;
     // Nobody books a sleeping thread, so nothing is overwritten here.
     t.state.store(ThreadAvailable, std::memory_order_release);
   }
+  return slept;
 }
 
 // Thread 0 waiting for its helpers keeps the time checks going, about once a
@@ -97,6 +102,8 @@ void idleLoop(SearchThread& t, SplitPoint* waitingFor) {
   if (waitingFor) std::memcpy(static_cast<void*>(&waitingFor->ownerSaved), &t.position, sizeof t.position);
   int spins = 0;
   int64_t lastCheck = 0;
+  ParallelStats& stats = parallelStats[t.index];
+  uint64_t waitingSince = statsNow();
   for (;;) {
     if (waitingFor && waitingFor->workerCount.load(std::memory_order_acquire) == 0) break;
     if (!waitingFor) {
@@ -104,7 +111,7 @@ void idleLoop(SearchThread& t, SplitPoint* waitingFor) {
         t.state.store(ThreadExited, std::memory_order_release);
         return;
       }
-      sleepWhileIdle(t);
+      if (sleepWhileIdle(t)) waitingSince = statsNow();  // asleep between searches is not idle
     }
     if (t.state.load(std::memory_order_acquire) != ThreadOrdered) {
       waitABit(spins);
@@ -112,16 +119,25 @@ void idleLoop(SearchThread& t, SplitPoint* waitingFor) {
       continue;
     }
     spins = 0;
+    addElapsed(waitingFor ? stats.ownerWaitNs : stats.idleNs, waitingSince);
+    const uint64_t workStart = statsNow();
     t.state.store(ThreadSearching, std::memory_order_relaxed);
     runWorker(t, *t.currentSplitPoint);
     resetStopAfterWork(t);
     t.state.store(ThreadAvailable, std::memory_order_release);
+    addElapsed(stats.workNs, workStart);
+    waitingSince = statsNow();
   }
+  addElapsed(stats.ownerWaitNs, waitingSince);
   t.state.store(ThreadSearching, std::memory_order_relaxed);
   std::memcpy(static_cast<void*>(&t.position), &waitingFor->ownerSaved, sizeof t.position);
 }
 
-void threadMain(void* argument) { idleLoop(*static_cast<SearchThread*>(argument), nullptr); }
+void threadMain(void* argument) {
+  SearchThread& t = *static_cast<SearchThread*>(argument);
+  if constexpr (ParallelStatsOn) setCurrentThreadIndex(t.index);
+  idleLoop(t, nullptr);
+}
 
 // Books thread j for `sp`: its stack entries and position are those of the
 // splitter at the node. Under the split lock.
@@ -162,11 +178,19 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
   SplitPoint* sp = nullptr;
   SearchThread* booked[MaxThreads];
   int bookedCount = 0;
+  ParallelStats& stats = parallelStats[t.index];
   {
+    const uint64_t lockStart = statsNow();
     std::lock_guard<std::mutex> guard(splitLock);
+    addElapsed(stats.lockWaitNs, lockStart);
     if (own >= SplitPointsPerThread || stopped(t) || isCutOffAbove(t.currentSplitPoint) ||
         !anyThreadAvailable(t.index))
       return false;
+    if constexpr (ParallelStatsOn) {
+      ++stats.splits;
+      ++stats.splitsAtDepth[std::min(depth / 2, 31)];
+      ++stats.splitsOfKind[nodeType];
+    }
     splitCount.fetch_add(1, std::memory_order_relaxed);
     if (own + 1 > mostSplitPointsOwned.load(std::memory_order_relaxed))
       mostSplitPointsOwned.store(own + 1, std::memory_order_relaxed);
@@ -205,6 +229,7 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
   for (int i = 0; i < bookedCount; ++i) booked[i]->state.store(ThreadOrdered, std::memory_order_release);
 
   idleLoop(t, sp);
+  if (ParallelStatsOn && sp->cutoff.load(std::memory_order_relaxed)) ++stats.splitCutoffs;
   // Waiting forgot a cutoff above this split point: the node must still
   // unwind, not finish on part of its moves.
   if (isCutOffAbove(sp->parent)) t.stop.store(true);
@@ -223,7 +248,9 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
 }
 
 bool takeSplitMove(SearchThread& t, SplitPoint& sp, Move& move, int& moveNumber, int& stage) {
+  const uint64_t lockStart = statsNow();
   std::lock_guard<std::mutex> guard(sp.lock);
+  addElapsed(parallelStats[t.index].lockWaitNs, lockStart);
   if (sp.exhausted || sp.cutoff.load(std::memory_order_relaxed) || stopped(t)) return false;
   move = next(*sp.picker, t.position);
   if (!move) {

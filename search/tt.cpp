@@ -21,6 +21,7 @@
 #include "board/keys.h"
 #include "platform/platform.h"
 #include "platform/relaxed.h"
+#include "search/parallel_stats.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ void storePv(uint64_t key, Move move, int value, int depth) {
 // whose bound is weak too, so a weak result never overwrites a firm one.
 template <bool Lower, bool Weak>
 void storeBound(uint64_t key, int depth, int value, int ply, Move move) {
+  if (!mayStoreShared()) return;
   constexpr uint8_t boundFlag = Lower ? TT_LOWER : TT_UPPER;
   constexpr uint8_t weakFlag = Lower ? TT_WEAK_LOWER : TT_WEAK_UPPER;
   assertStorable(depth, value);
@@ -371,6 +373,7 @@ int hashfull() {
 // ---- stores -------------------------------------------------------------------
 
 void storeExact(uint64_t key, int depth, int value, int ply, Move move) {
+  if (!mayStoreShared()) return;
   assertStorable(depth, value);
   const uint32_t key32 = highKey(key);
   const int16_t stored = int16_t(toStored(value, ply));

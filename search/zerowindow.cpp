@@ -7,6 +7,7 @@
 #include "search/extensions.h"
 #include "search/node.h"
 #include "search/ordering.h"
+#include "search/parallel_stats.h"
 #include "search/picker.h"
 #include "search/splitpoint.h"
 #include "search/tt.h"
@@ -331,6 +332,7 @@ void workAtSplit(SearchThread& t, SplitPoint& sp) {
   Move move;
   int i, stage;
   while (!stopped(t) && takeSplitMove(t, sp, move, i, stage)) {
+    const uint64_t nodesBefore = nodesNow(t);
     const bool quiet = isQuiet(move);
     if (opponentDraw < beta && st.rule50 >= 2 && quiet && reverses(move, previous)) {
       if (inCheck) raiseSplitBest(sp, opponentDraw);
@@ -354,6 +356,7 @@ void workAtSplit(SearchThread& t, SplitPoint& sp) {
       score = searchChild<Cut>(t, ss, depth + ext - 2, beta, r);
     }
     unmakeMove(pos, move);
+    countSplitMove(t, sp.owner, nodesBefore, stopped(t));
     if (stopped(t)) break;
     if (score > sp.best.load(std::memory_order_relaxed)) {
       std::lock_guard<std::mutex> guard(sp.lock);
@@ -362,6 +365,7 @@ void workAtSplit(SearchThread& t, SplitPoint& sp) {
         if (score >= beta) {
           sp.bestMove = move;
           sp.cutoff.store(true, std::memory_order_relaxed);
+          if constexpr (ParallelStatsOn) ++parallelStats[t.index].refutations;
           break;
         }
       }

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Where the threads' work goes in the parallel search, from the diagnostic
+build's counters.
+
+Build it beside the release build:
+
+    cmake -S . -B build/parallel-stats -DCMAKE_BUILD_TYPE=Release -DMORVANE_PARALLEL_STATS=ON \\
+        -DMORVANE_TESTS=OFF -DMORVANE_BENCH=OFF && cmake --build build/parallel-stats --target morvane
+
+then, for each position, this searches to a fixed depth in a fresh process
+(Threads 2 by default, outside UCI mode) and prints the console command
+"parallel" after it: each thread's nodes, the split points it owned and how
+many were refuted, the moves it searched at split points (its own and, as a
+helper, others'), the nodes of the moves cut short by a refutation or a stop,
+how often its moves raised a PV split point's alpha or refuted a split
+point, and its time idle, waiting as an owner, working and waiting for locks.
+With --variants it also searches with the helpers kept out of the hash
+table ("stores off") and out of the history table ("history off"), and
+prints the time and nodes of each variant.
+
+    tools/speed/parallel_stats.py [--depth 16] [--threads 2] [--variants] ENGINE
+"""
+import argparse
+import subprocess
+import time
+
+import threads_compare
+
+VARIANTS = {"normal": [], "stores off": ["parallel stores off"], "history off": ["parallel history off"]}
+
+
+def run(engine, fen, depth, threads, extra):
+    p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                         text=True, bufsize=1)
+    for line in [f"setoption name Threads value {threads}", "setoption name OwnBook value false",
+                 f"position fen {fen}", *extra, "isready"]:
+        p.stdin.write(line + "\n")
+    p.stdin.flush()
+    for line in p.stdout:
+        if line.startswith("readyok"):
+            break
+    start = time.perf_counter()
+    p.stdin.write(f"go depth {depth}\n")
+    p.stdin.flush()
+    elapsed, nodes = None, 0
+    for line in p.stdout:
+        if line.startswith("bestmove") and elapsed is None:
+            elapsed = time.perf_counter() - start
+        if line.startswith("time:"):
+            words = line.split()
+            nodes = int(words[words.index("nodes:") + 1])
+            break
+    p.stdin.write("parallel\nquit\n")
+    p.stdin.flush()
+    table = [line.rstrip() for line in p.stdout if line.strip() and not line.startswith("phash")]
+    p.wait()
+    return elapsed, nodes, table
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--depth", type=int, default=16)
+    parser.add_argument("--threads", type=int, default=2)
+    parser.add_argument("--variants", action="store_true")
+    parser.add_argument("--positions")
+    parser.add_argument("engine")
+    args = parser.parse_args()
+    positions = threads_compare.read_positions(args.positions) if args.positions else threads_compare.POSITIONS
+    for name, fen in positions:
+        elapsed, nodes, table = run(args.engine, fen, args.depth, args.threads, [])
+        print(f"== {name}: depth {args.depth}, {args.threads} threads, {elapsed:.2f} s, {nodes} nodes")
+        print("\n".join(table))
+        if args.variants:
+            for label, extra in VARIANTS.items():
+                if not extra:
+                    continue
+                e, n, _ = run(args.engine, fen, args.depth, args.threads, extra)
+                print(f"   {label}: {e:.2f} s, {n} nodes")
+
+
+if __name__ == "__main__":
+    main()
