@@ -28,7 +28,13 @@ void printStats() {
                 s.lockWaitNs / 1e6);
     for (int d = 0; d < 32; ++d) total.splitsAtDepth[d] += s.splitsAtDepth[d];
     for (int k = 0; k < 3; ++k) total.splitsOfKind[k] += s.splitsOfKind[k];
+    total.storesWhileStopped += s.storesWhileStopped;
+    total.tableReads += s.tableReads;
+    total.changedReads += s.changedReads;
   }
+  std::printf("table stores made while stopped: %llu\n", (unsigned long long)total.storesWhileStopped);
+  std::printf("table entries read: %llu, changed while read: %llu\n", (unsigned long long)total.tableReads,
+              (unsigned long long)total.changedReads);
   std::printf("splits by node kind: cut %llu all %llu pv %llu\nsplits by depth (plies):",
               (unsigned long long)total.splitsOfKind[0], (unsigned long long)total.splitsOfKind[1],
               (unsigned long long)total.splitsOfKind[2]);

@@ -30,6 +30,9 @@ struct ParallelStats {
   uint64_t ownerWaitNs = 0;         // an owner waiting for its helpers, not working
   uint64_t workNs = 0;              // working at split points
   uint64_t lockWaitNs = 0;          // waiting for the split lock or a split point's lock
+  uint64_t storesWhileStopped = 0;  // table stores made with its stop raised
+  uint64_t tableReads = 0;          // matching table entries it read
+  uint64_t changedReads = 0;        // of those, entries another thread wrote while it read them
 };
 
 struct ParallelSwitches {
@@ -49,7 +52,12 @@ void setCurrentThreadIndex(int index);
 
 // Whether the calling thread may write the shared tables.
 inline bool mayStoreShared() {
-  return !ParallelStatsOn || parallelSwitches.helpersStore || currentThreadIndex() == 0;
+  if constexpr (ParallelStatsOn) {
+    const int index = currentThreadIndex();
+    if (searchThreads[index].stop.load(std::memory_order_relaxed)) ++parallelStats[index].storesWhileStopped;
+    return parallelSwitches.helpersStore || index == 0;
+  }
+  return true;
 }
 inline bool mayLearnShared() {
   return !ParallelStatsOn || parallelSwitches.helpersLearn || currentThreadIndex() == 0;

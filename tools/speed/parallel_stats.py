@@ -14,6 +14,9 @@ many were refuted, the moves it searched at split points (its own and, as a
 helper, others'), the nodes of the moves cut short by a refutation or a stop,
 how often its moves raised a PV split point's alpha or refuted a split
 point, and its time idle, waiting as an owner, working and waiting for locks.
+Below the table: the table stores made by a thread whose stop was raised
+(results of a search that was cut short), and the matching table entries
+read against those another thread wrote while they were being read.
 With --variants it also searches with the helpers kept out of the hash
 table ("stores off") and out of the history table ("history off"), and
 prints the time and nodes of each variant.
