@@ -1,7 +1,7 @@
 // "parallel", in the diagnostic build of the parallel search only: the
-// counters of the last search by thread, and the switches that keep the
+// counters of the last search by thread, the switches that keep the
 // helpers out of the shared tables ("parallel stores off", "parallel
-// history off").
+// history off") and the one that books no helper ("parallel helpers off").
 #ifdef MORVANE_PARALLEL_STATS
 #include <cstdio>
 #include <cstring>
@@ -40,8 +40,8 @@ void printStats() {
               (unsigned long long)total.splitsOfKind[2]);
   for (int d = 0; d < 32; ++d)
     if (total.splitsAtDepth[d]) std::printf(" %d:%llu", d, (unsigned long long)total.splitsAtDepth[d]);
-  std::printf("\nhelpers store %s, learn %s\n", parallelSwitches.helpersStore ? "on" : "off",
-              parallelSwitches.helpersLearn ? "on" : "off");
+  std::printf("\nhelpers join %s, store %s, learn %s\n", parallelSwitches.helpersJoin ? "on" : "off",
+              parallelSwitches.helpersStore ? "on" : "off", parallelSwitches.helpersLearn ? "on" : "off");
 }
 
 }  // namespace
@@ -51,6 +51,7 @@ void handleParallel(TokenCursor& cursor) {
   const char* value = cursor.atEnd() ? "" : cursor.next();
   if (!std::strcmp(what, "stores")) parallelSwitches.helpersStore = std::strcmp(value, "off") != 0;
   else if (!std::strcmp(what, "history")) parallelSwitches.helpersLearn = std::strcmp(value, "off") != 0;
+  else if (!std::strcmp(what, "helpers")) parallelSwitches.helpersJoin = std::strcmp(value, "off") != 0;
   else printStats();
 }
 #endif

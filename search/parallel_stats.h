@@ -1,7 +1,8 @@
 // Counters of the parallel search, for the diagnostic build
 // (-DMORVANE_PARALLEL_STATS=ON): where the threads' nodes and time go, what
-// the split points bring, and two switches that keep the helpers out of the
-// shared tables. In every other build they compile to nothing.
+// the split points bring, two switches that keep the helpers out of the
+// shared tables and one that keeps them off the split points. In every other
+// build they compile to nothing.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,9 @@ struct ParallelStats {
 struct ParallelSwitches {
   bool helpersStore = true;   // helpers write the transposition table
   bool helpersLearn = true;   // helpers update the history and gain tables
+  // Off: split points are made but nobody is booked, so the owner searches
+  // every share alone; the tree must then be the single thread's.
+  bool helpersJoin = true;
 };
 
 extern ParallelStats parallelStats[MaxThreads];

@@ -40,11 +40,21 @@ void waitABit(int& spins) {
   else platform::sleepMicroseconds(NapMicroseconds);
 }
 
-// The four entries from two plies above the node to one below it; the
-// killers two plies on start empty, as the node's own preparation left them.
+// Killer slots belong to a ply and serve every node there, siblings
+// included.
+void copyKillers(const SearchStack& from, SearchStack& to) {
+  to.killer1 = from.killer1;
+  to.killer2 = from.killer2;
+  to.mateKiller = from.mateKiller;
+}
+
+// The entries from two plies above the node to one below it, and the
+// killers two plies below: the moves searched before the split have taught
+// them, and the grandchildren of later moves would use them in a search by
+// one thread.
 void copyStackEntries(const SearchStack* from, SearchStack* to) {
   for (int i = -2; i <= 1; ++i) to[i] = from[i];
-  to[2].killer1 = to[2].killer2 = to[2].mateKiller = 0;
+  copyKillers(from[2], to[2]);
 }
 
 void runWorker(SearchThread& t, SplitPoint& sp) {
@@ -221,7 +231,7 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
     t.state.store(ThreadOrdered, std::memory_order_relaxed);
     const int count = threadCount.load(std::memory_order_relaxed);
     for (int j = 0; j < count && sp->workerCount.load(std::memory_order_relaxed) < MaxSplitWorkers; ++j) {
-      if (!threadAvailable(j, t.index)) continue;
+      if (!threadAvailable(j, t.index) || (ParallelStatsOn && !parallelSwitches.helpersJoin)) continue;
       book(t, ss, *sp, searchThreads[j]);
       booked[bookedCount++] = &searchThreads[j];
     }
@@ -242,6 +252,9 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
     bestMove = sp->bestMove;
     moveCount = sp->moveCount;
   }
+  // The owner learnt the killers one ply below in its copy of the stack;
+  // the node's later siblings would use them in a search by one thread.
+  copyKillers(sp->stacks[t.index][sp->stackIndex + 1], ss[1]);
   t.splitPointCount.store(own, std::memory_order_relaxed);
   t.currentSplitPoint = sp->parent;
   return true;

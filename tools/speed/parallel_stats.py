@@ -19,7 +19,9 @@ Below the table: the table stores made by a thread whose stop was raised
 read against those another thread wrote while they were being read.
 With --variants it also searches with the helpers kept out of the hash
 table ("stores off") and out of the history table ("history off"), and
-prints the time and nodes of each variant.
+with split points made but no helper booked ("owner alone": the tree should
+then be the single thread's, a check that a split point's share searches as
+the node's own loop does), and prints the time and nodes of each variant.
 
     tools/speed/parallel_stats.py [--depth 16] [--threads 2] [--variants] ENGINE
 """
@@ -29,7 +31,8 @@ import time
 
 import threads_compare
 
-VARIANTS = {"normal": [], "stores off": ["parallel stores off"], "history off": ["parallel history off"]}
+VARIANTS = {"normal": [], "stores off": ["parallel stores off"], "history off": ["parallel history off"],
+            "owner alone": ["parallel helpers off"]}
 
 
 def run(engine, fen, depth, threads, extra):
