@@ -26,8 +26,6 @@ the node's own loop does), and prints the time and nodes of each variant.
     tools/speed/parallel_stats.py [--depth 16] [--threads 2] [--variants] ENGINE
 """
 import argparse
-import subprocess
-import time
 
 import threads_compare
 
@@ -36,26 +34,9 @@ VARIANTS = {"normal": [], "stores off": ["parallel stores off"], "history off": 
 
 
 def run(engine, fen, depth, threads, extra):
-    p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                         text=True, bufsize=1)
-    for line in [f"setoption name Threads value {threads}", "setoption name OwnBook value false",
-                 f"position fen {fen}", *extra, "isready"]:
-        p.stdin.write(line + "\n")
-    p.stdin.flush()
-    for line in p.stdout:
-        if line.startswith("readyok"):
-            break
-    start = time.perf_counter()
-    p.stdin.write(f"go depth {depth}\n")
-    p.stdin.flush()
-    elapsed, nodes = None, 0
-    for line in p.stdout:
-        if line.startswith("bestmove") and elapsed is None:
-            elapsed = time.perf_counter() - start
-        if line.startswith("time:"):
-            words = line.split()
-            nodes = int(words[words.index("nodes:") + 1])
-            break
+    setup = [f"setoption name Threads value {threads}", "setoption name OwnBook value false",
+             f"position fen {fen}", *extra]
+    p, elapsed, nodes = threads_compare.search_to_depth(engine, setup, depth)
     p.stdin.write("parallel\nquit\n")
     p.stdin.flush()
     table = [line.rstrip() for line in p.stdout if line.strip() and not line.startswith("phash")]

@@ -30,12 +30,13 @@ POSITIONS = [
 ]
 
 
-def search(engine, fen, depth, threads, hash_mb):
-    """(seconds from go to the best move, nodes) of one search in a fresh process."""
+def search_to_depth(engine, setup, depth):
+    """Starts ENGINE, sends the SETUP lines and "go depth DEPTH" outside UCI mode.
+    Returns the process, still running, with the seconds from go to the best move
+    and the nodes of the console's statistics."""
     p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                          text=True, bufsize=1)
-    for line in (f"setoption name Threads value {threads}", f"setoption name Hash value {hash_mb}",
-                 "setoption name OwnBook value false", f"position fen {fen}", "isready"):
+    for line in [*setup, "isready"]:
         p.stdin.write(line + "\n")
     p.stdin.flush()
     for line in p.stdout:
@@ -53,6 +54,14 @@ def search(engine, fen, depth, threads, hash_mb):
             words = line.split()
             nodes = int(words[words.index("nodes:") + 1])
             break
+    return p, elapsed, nodes
+
+
+def search(engine, fen, depth, threads, hash_mb):
+    """(seconds from go to the best move, nodes) of one search in a fresh process."""
+    setup = [f"setoption name Threads value {threads}", f"setoption name Hash value {hash_mb}",
+             "setoption name OwnBook value false", f"position fen {fen}"]
+    p, elapsed, nodes = search_to_depth(engine, setup, depth)
     p.stdin.write("quit\n")
     p.stdin.flush()
     p.wait()
