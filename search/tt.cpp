@@ -87,19 +87,22 @@ inline void assertStorable(int depth, int value) {
   (void)value;
 }
 
-// Copies the fields of `slot` into `entry` when its key matches.
 // The diagnostic build reads a matching entry twice: an entry that changed
 // in between was being written by another thread as it was read, and what
 // the first read gave may mix two writers.
 void countChangedRead(const TTEntry& slot, const TTEntry& first) {
-  ++parallelStats[currentThreadIndex()].tableReads;
-  if (load(slot.key32) != first.key32 || load(slot.move) != first.move ||
-      load(slot.lowerValue) != first.lowerValue || load(slot.upperValue) != first.upperValue ||
-      load(slot.lowerDepth) != first.lowerDepth || load(slot.upperDepth) != first.upperDepth ||
-      load(slot.flags) != first.flags)
-    ++parallelStats[currentThreadIndex()].changedReads;
+  if constexpr (ParallelStatsOn) {
+    ++parallelStats[currentThreadIndex()].tableReads;
+    if (load(slot.key32) != first.key32 || load(slot.move) != first.move ||
+        load(slot.lowerValue) != first.lowerValue || load(slot.upperValue) != first.upperValue ||
+        load(slot.lowerDepth) != first.lowerDepth || load(slot.upperDepth) != first.upperDepth ||
+        load(slot.flags) != first.flags)
+      ++parallelStats[currentThreadIndex()].changedReads;
+  }
+  (void)slot, (void)first;
 }
 
+// Copies the fields of `slot` into `entry` when its key matches.
 bool readMatching(TTEntry& slot, uint32_t key32, TTEntry& entry) {
   if (load(slot.key32) != key32) return false;
   entry.key32 = key32;
@@ -110,7 +113,7 @@ bool readMatching(TTEntry& slot, uint32_t key32, TTEntry& entry) {
   entry.upperDepth = load(slot.upperDepth);
   entry.generation = load(slot.generation);
   entry.flags = load(slot.flags);
-  if constexpr (ParallelStatsOn) countChangedRead(slot, entry);
+  countChangedRead(slot, entry);
   return true;
 }
 
