@@ -47,11 +47,20 @@ void printStats() {
 }  // namespace
 
 void handleParallel(TokenCursor& cursor) {
+  const struct {
+    const char* word;
+    bool* on;
+  } switches[] = {{"stores", &parallelSwitches.helpersStore},
+                  {"history", &parallelSwitches.helpersLearn},
+                  {"helpers", &parallelSwitches.helpersJoin}};
   const char* what = cursor.atEnd() ? "" : cursor.next();
   const char* value = cursor.atEnd() ? "" : cursor.next();
-  if (!std::strcmp(what, "stores")) parallelSwitches.helpersStore = std::strcmp(value, "off") != 0;
-  else if (!std::strcmp(what, "history")) parallelSwitches.helpersLearn = std::strcmp(value, "off") != 0;
-  else if (!std::strcmp(what, "helpers")) parallelSwitches.helpersJoin = std::strcmp(value, "off") != 0;
-  else printStats();
+  for (const auto& s : switches) {
+    if (!std::strcmp(what, s.word)) {
+      *s.on = std::strcmp(value, "off") != 0;
+      return;
+    }
+  }
+  printStats();
 }
 #endif

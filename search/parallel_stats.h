@@ -36,9 +36,11 @@ struct ParallelStats {
   uint64_t changedReads = 0;        // of those, entries another thread wrote while it read them
 };
 
+// "Helpers" in the first two are the threads other than thread 0, which
+// runs the root and is never kept out.
 struct ParallelSwitches {
   bool helpersStore = true;   // helpers write the transposition table
-  bool helpersLearn = true;   // helpers update the history and gain tables
+  bool helpersLearn = true;   // helpers update the history table
   // Off: split points are made but nobody is booked, so the owner searches
   // every share alone; the tree must then be the single thread's.
   bool helpersJoin = true;
