@@ -2,7 +2,8 @@
 // (-DMORVANE_PARALLEL_STATS=ON): where the threads' nodes and time go, what
 // the split points bring, two switches that keep the helpers out of the
 // shared tables and one that keeps them off the split points. In every other
-// build they compile to nothing.
+// build they compile to nothing, but for the last switch: the tests keep the
+// helpers off to compare the owner's shares with the single thread's search.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,8 @@ struct ParallelSwitches {
   bool helpersStore = true;   // helpers write the transposition table
   bool helpersLearn = true;   // helpers update the history table
   // Off: split points are made but nobody is booked, so the owner searches
-  // every share alone; the tree must then be the single thread's.
+  // every share alone; the tree must then be the single thread's. Read in
+  // every build.
   bool helpersJoin = true;
 };
 

@@ -119,8 +119,10 @@ int finishNode(const Position& pos, SearchStack* ss, int depth, int beta, int be
   return best;
 }
 
-// A new best score at a split point, under its lock: a cutoff, or the
-// shared alpha raised. True when the move refuted the node.
+// A new best score at a split point, under its lock: the shared alpha
+// raised, or a cutoff. A move that beats alpha gets the history credit the
+// node gives it, the refuting one included, before the cutoff stops the
+// other threads. True when the move refuted the node.
 bool recordSplitScore(SplitPoint& sp, const SearchThread& t, Move move, int score, bool& raisedAlpha) {
   std::lock_guard<std::mutex> guard(sp.lock);
   raisedAlpha = false;
@@ -128,6 +130,7 @@ bool recordSplitScore(SplitPoint& sp, const SearchThread& t, Move move, int scor
   sp.best.store(score, std::memory_order_relaxed);
   if (score <= sp.alpha.load(std::memory_order_relaxed)) return false;
   sp.bestMove = move;
+  if (isQuiet(move)) historyGood(move, sp.depth);
   if (score >= sp.beta) {
     sp.cutoff.store(true, std::memory_order_relaxed);
     return true;
@@ -140,16 +143,17 @@ bool recordSplitScore(SplitPoint& sp, const SearchThread& t, Move move, int scor
 }  // namespace
 
 // A thread's share of a PV split point: the node's move loop without the
-// singular test and the first-move extension, alpha shared.
+// singular test and the first-move extension, alpha shared. History decays
+// as the node chose from the alpha it was entered with: a share that chose
+// afresh from the alpha it starts with would search another tree than one
+// thread does.
 void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
   SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
   const int depth = sp.depth, beta = sp.beta, ply = pos.ply;
   const bool inCheck = st.checkers != 0;
-  const int e = st.eval;
   auto alphaNow = [&sp] { return sp.alpha.load(std::memory_order_relaxed); };
-  const bool decay = !inCheck && alphaNow() < e + 128;
   const int opponentDraw = pos.drawScore[pos.opponent];
   const Move previous = ss[-2].move;
   Move move;
@@ -176,7 +180,7 @@ void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
     unmakeMove(pos, move);
     countSplitMove(t, sp.owner, nodesBefore, stopped(t));
     if (stopped(t) || sp.cutoff.load(std::memory_order_relaxed)) break;
-    if (decay && quiet && score <= alphaNow()) historyBad(move, depth);
+    if (sp.decay && quiet && score <= alphaNow()) historyBad(move, depth);
     if (score > sp.best.load(std::memory_order_relaxed)) {
       bool raisedAlpha;
       if (recordSplitScore(sp, t, move, score, raisedAlpha)) {
@@ -184,10 +188,7 @@ void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
         break;
       }
       if (ParallelStatsOn && raisedAlpha) ++parallelStats[t.index].raisedAlpha;
-      if (raisedAlpha) {
-        if (quiet) historyGood(move, depth);
-        storeLower(st.key, depth, score, ply, move);
-      }
+      if (raisedAlpha) storeLower(st.key, depth, score, ply, move);
     }
   }
   leaveSplitPoint(t, sp);
@@ -288,7 +289,7 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
       }
     }
     if (threadCount.load(std::memory_order_relaxed) > 1 && depth >= splitDepthPV && !stopped(t) &&
-        anyThreadAvailable(t.index) && split(t, ss, depth, a, beta, best, bestMove, i, picker, 0, PVNodeType)) {
+        anyThreadAvailable(t.index) && split(t, ss, depth, a, beta, best, bestMove, i, picker, 0, alphaAtEntry < e + 128, PVNodeType)) {
       if (stopped(t)) return 0;
       break;
     }

@@ -48,13 +48,14 @@ void copyKillers(const SearchStack& from, SearchStack& to) {
   to.mateKiller = from.mateKiller;
 }
 
-// The entries from two plies above the node to one below it, and the
-// killers two plies below: the moves searched before the split have taught
-// them, and the grandchildren of later moves would use them in a search by
-// one thread.
-void copyStackEntries(const SearchStack* from, SearchStack* to) {
+// The entries from two plies above the node at `index` to one below it, and
+// the killers of every ply below that: the moves searched before the split
+// have taught them, and the subtrees of later moves would use them in a
+// search by one thread. Quiescence nodes do not clear the killers two plies
+// below them, so a ply's killers can outlive the subtree that taught them.
+void copyStackEntries(const SearchStack* from, SearchStack* to, int index) {
   for (int i = -2; i <= 1; ++i) to[i] = from[i];
-  copyKillers(from[2], to[2]);
+  for (int i = 2; index + i < SearchStackSize; ++i) copyKillers(from[i], to[i]);
 }
 
 void runWorker(SearchThread& t, SplitPoint& sp) {
@@ -152,7 +153,7 @@ void threadMain(void* argument) {
 // Books thread j for `sp`: its stack entries and position are those of the
 // splitter at the node. Under the split lock.
 void book(SearchThread& splitter, SearchStack* ss, SplitPoint& sp, SearchThread& j) {
-  copyStackEntries(ss, &sp.stacks[j.index][sp.stackIndex]);
+  copyStackEntries(ss, &sp.stacks[j.index][sp.stackIndex], sp.stackIndex);
   const int ply = splitter.position.ply;
   copyPosition(j.position, splitter.position, &j.records[ply]);
   j.position.ply = ply;
@@ -183,7 +184,7 @@ bool anyThreadAvailable(int splitter) {
 }
 
 bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int& best, Move& bestMove,
-           int& moveCount, MovePicker& picker, Move threatMove, int nodeType) {
+           int& moveCount, MovePicker& picker, Move threatMove, bool decay, int nodeType) {
   const int own = t.splitPointCount.load(std::memory_order_relaxed);
   SplitPoint* sp = nullptr;
   SearchThread* booked[MaxThreads];
@@ -213,6 +214,7 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
     sp->beta = beta;
     sp->owner = t.index;
     sp->threatMove = threatMove;
+    sp->decay = decay;
     sp->picker = &picker;
     // A node at ply p uses stack entry p + 1 in every stack (the root's is 1);
     // ss itself may lie in the stack of an enclosing split point.
@@ -226,12 +228,12 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
     for (auto& flag : sp->workerFlags) flag.store(false, std::memory_order_relaxed);
     sp->workerFlags[t.index].store(true, std::memory_order_relaxed);
     sp->workerCount.store(1, std::memory_order_relaxed);
-    copyStackEntries(ss, &sp->stacks[t.index][sp->stackIndex]);
+    copyStackEntries(ss, &sp->stacks[t.index][sp->stackIndex], sp->stackIndex);
     t.currentSplitPoint = sp;
     t.state.store(ThreadOrdered, std::memory_order_relaxed);
     const int count = threadCount.load(std::memory_order_relaxed);
     for (int j = 0; j < count && sp->workerCount.load(std::memory_order_relaxed) < MaxSplitWorkers; ++j) {
-      if (!threadAvailable(j, t.index) || (ParallelStatsOn && !parallelSwitches.helpersJoin)) continue;
+      if (!threadAvailable(j, t.index) || !parallelSwitches.helpersJoin) continue;
       book(t, ss, *sp, searchThreads[j]);
       booked[bookedCount++] = &searchThreads[j];
     }
@@ -252,9 +254,11 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
     bestMove = sp->bestMove;
     moveCount = sp->moveCount;
   }
-  // The owner learnt the killers one ply below in its copy of the stack;
-  // the node's later siblings would use them in a search by one thread.
-  copyKillers(sp->stacks[t.index][sp->stackIndex + 1], ss[1]);
+  // The owner learnt the killers below the node in its copy of the stack;
+  // the node's later siblings and their subtrees would use them in a search
+  // by one thread.
+  const SearchStack* learnt = &sp->stacks[t.index][sp->stackIndex];
+  for (int i = 1; sp->stackIndex + i < SearchStackSize; ++i) copyKillers(learnt[i], ss[i]);
   t.splitPointCount.store(own, std::memory_order_relaxed);
   t.currentSplitPoint = sp->parent;
   return true;

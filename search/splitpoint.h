@@ -28,6 +28,7 @@ struct SplitPoint {
   int32_t beta = 0;
   int32_t owner = 0;
   Move threatMove = 0;
+  bool decay = false;  // the node's choice of decaying failed quiet moves
   MovePicker* picker = nullptr;
   int stackIndex = 0;  // of the node's entry in every thread's stack
   // Which threads work here: written under `lock`, read by bookings.
@@ -42,8 +43,9 @@ struct SplitPoint {
   int32_t moveCount = 0;
   std::atomic<int32_t> workerCount{0};
   std::atomic<bool> cutoff{false};
-  // One search stack per thread; the entries from two plies above the node
-  // to one below it are copied in when the thread joins.
+  // One search stack per thread: the entries from two plies above the node
+  // to one below it, and the killers of the plies below, are copied in when
+  // the thread joins.
   SearchStack stacks[MaxThreads][SearchStackSize];
   // The owner's position at the node, kept aside while it waits: a thread
   // it helps meanwhile copies its own position over the owner's.

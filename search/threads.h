@@ -93,7 +93,9 @@ bool anyThreadAvailable(int splitter);
 // Shares the node's remaining moves with the available threads and works on
 // them until all have finished. False when no thread could be booked. best,
 // bestMove and moveCount come back as the split point collected them.
+// `decay` is the node's own choice of decaying the history of quiet moves
+// that fail, which every share then follows.
 bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int& best, Move& bestMove,
-           int& moveCount, MovePicker& picker, Move threatMove, int nodeType);
+           int& moveCount, MovePicker& picker, Move threatMove, bool decay, int nodeType);
 
 inline void countNode(SearchThread& t) { t.nodes.store(t.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }

@@ -303,7 +303,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
     if (decay && quiet) historyBad(move, depth);
     if (threadCount.load(std::memory_order_relaxed) > 1 && depth >= splitDepthZeroWindow && !excluded &&
         !stopped(t) && anyThreadAvailable(t.index) &&
-        split(t, ss, depth, 0, beta, best, bestMove, i, picker, threatMove, Cut ? CutNodeType : AllNodeType)) {
+        split(t, ss, depth, 0, beta, best, bestMove, i, picker, threatMove, decay, Cut ? CutNodeType : AllNodeType)) {
       if (stopped(t)) return 0;
       break;
     }
@@ -326,7 +326,6 @@ void workAtSplit(SearchThread& t, SplitPoint& sp) {
   const bool inCheck = st.checkers != 0;
   const int e = st.eval;
   const bool prune = !inCheck && depth <= 16;
-  const bool decay = !inCheck && beta < e + 128;
   const int opponentDraw = pos.drawScore[pos.opponent];
   const Move previous = ss[-2].move;
   Move move;
@@ -371,7 +370,7 @@ void workAtSplit(SearchThread& t, SplitPoint& sp) {
       }
     }
     if (stopped(t) || sp.cutoff.load(std::memory_order_relaxed)) break;
-    if (decay && quiet) historyBad(move, depth);
+    if (sp.decay && quiet) historyBad(move, depth);
   }
   leaveSplitPoint(t, sp);
 }

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "board/notation.h"
+#include "eval/evalinfo.h"
+#include "search/ordering.h"
+#include "search/parallel_stats.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -63,6 +66,39 @@ TEST_F(ParallelSearch, ThreadsSplitAndLeaveTheirPositionsWhole) {
   }
   // Split points nest: a thread splits again below its own split point.
   EXPECT_GE(mostSplitPointsOwned.load(), 2);
+}
+
+// With the helpers kept off, split points are still made but the owner
+// searches every share alone: the tree must be exactly the single thread's,
+// or a share searches its moves differently from the node's own loop. The
+// history and the table start alike for both searches.
+TEST_F(ParallelSearch, OwnerAloneAtItsSplitPointsSearchesTheSingleThreadsTree) {
+  const char* fens[] = {
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+      "2q1rr1k/3bbnnp/p2p1pp1/2pPp3/PpP1P1P1/1P2BNNP/2BQ1PRK/7R b - - 0 1",
+  };
+  for (const char* fen : fens) {
+    TestBoard board(fen);
+    uint64_t nodes[2];
+    Move best[2];
+    for (int threads : {1, 2}) {
+      initOrderingTables(64);
+      for (SearchThread& t : searchThreads) {
+        t.nodes.store(0);
+        clearUsedEvalTables(t.eval);
+      }
+      parallelSwitches.helpersJoin = threads == 1;
+      splitCount.store(0);
+      best[threads - 1] = search(board.position, threads, 11);
+      nodes[threads - 1] = searchContext.totalNodes;
+    }
+    parallelSwitches.helpersJoin = true;
+    EXPECT_GT(splitCount.load(), 0) << fen;
+    EXPECT_EQ(nodes[1], nodes[0]) << fen;
+    EXPECT_EQ(best[1], best[0]) << fen;
+  }
 }
 
 // Many short searches in a row with more threads than processors: helpers
