@@ -1,13 +1,11 @@
-// The open-window search of principal-variation nodes.
+// The open-window search of principal-variation nodes, with one move loop
+// for a node and for its split points' shares.
 #include <algorithm>
 
 #include "board/legality.h"
 #include "search/extensions.h"
-#include "search/node.h"
+#include "search/moveloop.h"
 #include "search/ordering.h"
-#include "search/parallel_stats.h"
-#include "search/picker.h"
-#include "search/splitpoint.h"
 #include "search/tt.h"
 
 namespace {
@@ -140,31 +138,80 @@ bool recordSplitScore(SplitPoint& sp, const SearchThread& t, Move move, int scor
   return false;
 }
 
-}  // namespace
+// What a PV node's loop and its split-point shares hold fixed.
+struct PVLoop {
+  int depth, beta;
+  bool inCheck;
+  // Failed quiet moves lose history when the node was entered with alpha
+  // near the static value; the node decides once and its shares follow it.
+  bool decay;
+  int opponentDraw;
+  Move previous;
+};
 
-// A thread's share of a PV split point: the node's move loop without the
-// singular test and the first-move extension, alpha shared. History decays
-// as the node chose from the alpha it was entered with: a share that chose
-// afresh from the alpha it starts with would search another tree than one
-// thread does.
-void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
+// The node's own moves, its alpha kept here. After each move the rest may go
+// to a split point.
+struct NodeMoves : PickerMoves {
+  int alpha;
+
+  int alphaNow() const { return alpha; }
+  // A move that beats alpha is stored as a lower bound at once and earns
+  // history credit; true when it refuted the node.
+  bool refutes(const SearchThread& t, Move move, int score, const PVLoop& n) {
+    if (score <= best) return false;
+    best = score;
+    if (score <= alpha) return false;
+    bestMove = move;
+    if (isQuiet(move)) historyGood(move, n.depth);
+    storeLower(t.position.state->key, n.depth, score, t.position.ply, move);
+    if (score >= n.beta) return true;
+    alpha = score;
+    return false;
+  }
+  bool handedOver(SearchThread& t, SearchStack* ss, const PVLoop& n) {
+    return threadCount.load(std::memory_order_relaxed) > 1 && n.depth >= splitDepthPV &&
+           !stopped(t) && anyThreadAvailable(t.index) &&
+           split(t, ss, n.depth, alpha, n.beta, best, bestMove, count, picker, 0, n.decay,
+                 PVNodeType);
+  }
+};
+
+// A thread's share of a PV split point: alpha and best shared, read afresh
+// for every search since other threads raise them.
+struct SharedPVMoves : SplitMoves {
+  int alphaNow() const { return sp.alpha.load(std::memory_order_relaxed); }
+  // The shared alpha raised and stored at once, as the node does; true on
+  // the cutoff, which the owner stores.
+  bool refutes(const SearchThread& t, Move move, int score, const PVLoop& n) {
+    if (score <= sp.best.load(std::memory_order_relaxed)) return false;
+    bool raisedAlpha;
+    if (recordSplitScore(sp, t, move, score, raisedAlpha)) {
+      if constexpr (ParallelStatsOn) ++parallelStats[t.index].refutations;
+      return true;
+    }
+    if (!raisedAlpha) return false;
+    if constexpr (ParallelStatsOn) ++parallelStats[t.index].raisedAlpha;
+    storeLower(t.position.state->key, n.depth, score, t.position.ply, move);
+    return false;
+  }
+  bool handedOver(SearchThread&, SearchStack*, const PVLoop&) { return false; }
+};
+
+// The move loop, for the node and for its shares alike. Ends at once on a
+// stop; the caller checks for it.
+template <class Moves>
+void searchMoves(SearchThread& t, SearchStack* ss, const PVLoop& n, Moves& moves) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
-  SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
-  const int depth = sp.depth, beta = sp.beta, ply = pos.ply;
-  const bool inCheck = st.checkers != 0;
-  auto alphaNow = [&sp] { return sp.alpha.load(std::memory_order_relaxed); };
-  const int opponentDraw = pos.drawScore[pos.opponent];
-  const Move previous = ss[-2].move;
+  const int depth = n.depth, beta = n.beta;
   Move move;
   int i, stage;
-  while (!stopped(t) && takeSplitMove(t, sp, move, i, stage)) {
-    const uint64_t nodesBefore = nodesNow(t);
+  while (moves.take(t, move, i, stage)) {
     ss->move = move;
     const bool quiet = isQuiet(move);
-    const int a = alphaNow();
-    if (opponentDraw < a && st.rule50 >= 2 && quiet && reverses(move, previous)) {
-      if (inCheck) raiseSplitBest(sp, opponentDraw);
+    const int a = moves.alphaNow();
+    if (n.opponentDraw < a && st.rule50 >= 2 && quiet && reverses(move, n.previous)) {
+      if (n.inCheck) moves.raiseBest(n.opponentDraw);
       continue;
     }
     PlyState& child = makeAndEvaluate(t, move, a - 768, beta + 768);
@@ -172,25 +219,31 @@ void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
     if (isTerminal(child)) {
       score = -child.eval;
     } else {
-      const int ext = extensionPV(t, ss);
+      const int ext = moves.withHeldExtension(extensionPV(t, ss));
       const int d = depth + ext - 2;
+      auto alphaNow = [&moves] { return moves.alphaNow(); };
       if (move == ss->hashMove || d < 2) score = -searchPV(t, ss + 1, d, -beta, -alphaNow());
       else score = searchLaterMove(t, ss, d, alphaNow, beta, i, stage == Quiets, ext);
     }
     unmakeMove(pos, move);
-    countSplitMove(t, sp.owner, nodesBefore, stopped(t));
-    if (stopped(t) || sp.cutoff.load(std::memory_order_relaxed)) break;
-    if (sp.decay && quiet && score <= alphaNow()) historyBad(move, depth);
-    if (score > sp.best.load(std::memory_order_relaxed)) {
-      bool raisedAlpha;
-      if (recordSplitScore(sp, t, move, score, raisedAlpha)) {
-        if constexpr (ParallelStatsOn) ++parallelStats[t.index].refutations;
-        break;
-      }
-      if (ParallelStatsOn && raisedAlpha) ++parallelStats[t.index].raisedAlpha;
-      if (raisedAlpha) storeLower(st.key, depth, score, ply, move);
-    }
+    moves.searched(t);
+    if (stopped(t) || moves.endedElsewhere(t)) return;
+    if (n.decay && quiet && score <= moves.alphaNow()) historyBad(move, depth);
+    if (moves.refutes(t, move, score, n)) return;
+    if (moves.handedOver(t, ss, n)) return;
   }
+}
+
+}  // namespace
+
+// A thread's share of a PV split point.
+void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
+  const Position& pos = t.position;
+  SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
+  const bool inCheck = pos.state->checkers != 0;
+  const PVLoop loop{sp.depth, sp.beta, inCheck, sp.decay, pos.drawScore[pos.opponent], ss[-2].move};
+  SharedPVMoves moves{{sp}};
+  searchMoves(t, ss, loop, moves);
   leaveSplitPoint(t, sp);
 }
 
@@ -247,58 +300,18 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   }
 
   // 6. Move loop.
-  const int e = st.eval;
-  const int alphaAtEntry = alpha;
-  int best = ply - MateScore;
-  int a = alpha;
-  Move bestMove = 0;
-  int i = 0;
-  const int opponentDraw = pos.drawScore[pos.opponent];
-  const Move previous = ss[-2].move;
-  while (Move move = next(picker)) {
-    ++i;
-    ss->move = move;
-    const bool quiet = isQuiet(move);
-    if (opponentDraw < a && st.rule50 >= 2 && quiet && reverses(move, previous)) {
-      if (inCheck && opponentDraw > best) best = opponentDraw;
-      continue;
-    }
-    PlyState& child = makeAndEvaluate(t, move, a - 768, beta + 768);
-    int score;
-    if (isTerminal(child)) {
-      score = -child.eval;
-    } else {
-      int ext = extensionPV(t, ss);
-      if (firstExt > ext) ext = firstExt;
-      firstExt = 0;
-      const int d = depth + ext - 2;
-      if (move == ss->hashMove || d < 2) score = -searchPV(t, ss + 1, d, -beta, -a);
-      else score = searchLaterMove(t, ss, d, [a] { return a; }, beta, i, picker.stage == Quiets, ext);
-    }
-    unmakeMove(pos, move);
-    if (stopped(t)) return 0;
-    if (score <= a && alphaAtEntry < e + 128 && quiet) historyBad(move, depth);
-    if (score > best) {
-      best = score;
-      if (score > a) {
-        bestMove = move;
-        if (quiet) historyGood(move, depth);
-        storeLower(st.key, depth, score, ply, move);
-        if (score >= beta) break;
-        a = score;
-      }
-    }
-    if (threadCount.load(std::memory_order_relaxed) > 1 && depth >= splitDepthPV && !stopped(t) &&
-        anyThreadAvailable(t.index) && split(t, ss, depth, a, beta, best, bestMove, i, picker, 0, alphaAtEntry < e + 128, PVNodeType)) {
-      if (stopped(t)) return 0;
-      break;
-    }
-  }
+  const bool decay = alpha < st.eval + 128;
+  const PVLoop loop{depth, beta, inCheck, decay, pos.drawScore[pos.opponent], ss[-2].move};
+  NodeMoves moves{{picker, 0, 0, ply - MateScore}, alpha};
+  moves.heldExt = firstExt;
+  searchMoves(t, ss, loop, moves);
+  if (stopped(t)) return 0;
 
   // 7. Results. A node whose only move was a skipped reversal has not been
   // mated: the reversal is worth the draw the skip rule assumes, at most.
-  ss->move = bestMove;
-  if (i == 0) return inCheck ? ply - MateScore : -pos.drawScore[us];
-  if (best == ply - MateScore && opponentDraw > best) best = opponentDraw;
-  return finishNode(pos, ss, depth, beta, best, bestMove);
+  ss->move = moves.bestMove;
+  if (moves.count == 0) return inCheck ? ply - MateScore : -pos.drawScore[us];
+  int best = moves.best;
+  if (best == ply - MateScore && loop.opponentDraw > best) best = loop.opponentDraw;
+  return finishNode(pos, ss, depth, beta, best, moves.bestMove);
 }

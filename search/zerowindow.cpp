@@ -1,15 +1,13 @@
 // The zero-window searches of deep nodes: cut nodes (expected to fail high)
-// and all nodes (expected to fail low), one body with the differences marked.
+// and all nodes (expected to fail low), one body with the differences marked,
+// and one move loop for a node and for its split points' shares.
 #include "board/attacks.h"
 #include "board/keys.h"
 #include "board/legality.h"
 #include "board/see.h"
 #include "search/extensions.h"
-#include "search/node.h"
+#include "search/moveloop.h"
 #include "search/ordering.h"
-#include "search/parallel_stats.h"
-#include "search/picker.h"
-#include "search/splitpoint.h"
 #include "search/tt.h"
 
 namespace {
@@ -187,6 +185,111 @@ int finishNode(const Position& pos, SearchStack* ss, uint64_t key, int depth, in
   return best;
 }
 
+// What a zero-window node's loop and its split-point shares hold fixed.
+struct ZeroWindowLoop {
+  int depth, beta, e;
+  bool inCheck;
+  bool prune;  // move-count and late futility pruning: out of check, not too deep
+  // Failed quiet moves lose history when beta is near the static value; the
+  // node decides once, in check too, and its shares follow it.
+  bool decay;
+  int opponentDraw;
+  Move previous, threatMove;
+};
+
+// The node's own moves. Only the node tests its hash move for singularity:
+// the hash move is always the first, and a split point comes after it. After
+// each move the rest may go to a split point.
+template <bool Cut>
+struct NodeMoves : PickerMoves {
+  bool nullOK;
+
+  // True when the test ran into a stop.
+  bool singularTestStopped(SearchThread& t, SearchStack* ss, const ZeroWindowLoop& n, Move move) {
+    if (!Cut || move != ss->hashMove || n.depth < 16 || heldExt != 0 || n.beta <= -MateBound)
+      return false;
+    heldExt = singularExtension(t, ss, n.depth, n.beta, nullOK, move);
+    return stopped(t);
+  }
+  bool refutes(const SearchThread&, Move move, int score, int beta) {
+    if (score <= best) return false;
+    best = score;
+    if (score < beta) return false;
+    bestMove = move;
+    return true;
+  }
+  bool handedOver(SearchThread& t, SearchStack* ss, const ZeroWindowLoop& n) {
+    return threadCount.load(std::memory_order_relaxed) > 1 && n.depth >= splitDepthZeroWindow &&
+           !excluded && !stopped(t) && anyThreadAvailable(t.index) &&
+           split(t, ss, n.depth, 0, n.beta, best, bestMove, count, picker, n.threatMove, n.decay,
+                 Cut ? CutNodeType : AllNodeType);
+  }
+};
+
+// A thread's share of a split point: the best score shared, a refutation
+// raising the cutoff that ends every share.
+struct SharedZeroWindowMoves : SplitMoves {
+  bool singularTestStopped(SearchThread&, SearchStack*, const ZeroWindowLoop&, Move) {
+    return false;
+  }
+  bool refutes(const SearchThread& t, Move move, int score, int beta) {
+    if (score <= sp.best.load(std::memory_order_relaxed)) return false;
+    std::lock_guard<std::mutex> guard(sp.lock);
+    if (score <= sp.best.load(std::memory_order_relaxed) || stopped(t)) return false;
+    sp.best.store(score, std::memory_order_relaxed);
+    if (score < beta) return false;
+    sp.bestMove = move;
+    sp.cutoff.store(true, std::memory_order_relaxed);
+    if constexpr (ParallelStatsOn) ++parallelStats[t.index].refutations;
+    return true;
+  }
+  bool handedOver(SearchThread&, SearchStack*, const ZeroWindowLoop&) { return false; }
+};
+
+// The move loop, for the node and for its shares alike. Ends at once on a
+// stop; the caller checks for it.
+template <bool Cut, class Moves>
+void searchMoves(SearchThread& t, SearchStack* ss, const ZeroWindowLoop& n, Moves& moves) {
+  Position& pos = t.position;
+  const PlyState& st = *pos.state;
+  const int depth = n.depth, beta = n.beta;
+  Move move;
+  int i, stage;
+  while (moves.take(t, move, i, stage)) {
+    const bool quiet = isQuiet(move);
+    if (n.opponentDraw < beta && st.rule50 >= 2 && quiet && reverses(move, n.previous)) {
+      if (n.inCheck) moves.raiseBest(n.opponentDraw);
+      continue;
+    }
+    if (moves.singularTestStopped(t, ss, n, move)) return;
+    ss->move = move;
+    if (n.prune && stage == Quiets && !givesCheck(pos, move) &&
+        prunedBeforeMove<Cut>(pos, move, depth, beta, n.e, i, n.threatMove))
+      continue;
+
+    PlyState& child = makeAndEvaluate(t, move, beta - 768, beta + 768);
+    int score;
+    if (isTerminal(child)) {
+      score = -child.eval;
+    } else {
+      if (n.prune && prunedAfterMove<Cut>(pos, ss, child, move, depth, beta, i)) {
+        unmakeMove(pos, move);
+        continue;
+      }
+      const int ext = moves.withHeldExtension(Cut ? extensionCut(t, ss) : extensionAll(t, ss));
+      const bool fromQuiets = stage == Quiets;
+      const int r = reductionOf<Cut>(n.inCheck, fromQuiets, depth, i, ext, child.checkers != 0);
+      score = searchChild<Cut>(t, ss, depth + ext - 2, beta, r);
+    }
+    unmakeMove(pos, move);
+    moves.searched(t);
+    if (stopped(t)) return;
+    if (moves.refutes(t, move, score, beta) || moves.endedElsewhere(t)) return;
+    if (n.decay && quiet) historyBad(move, depth);
+    if (moves.handedOver(t, ss, n)) return;
+  }
+}
+
 template <bool Cut>
 int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed, Move excluded) {
   Position& pos = t.position;
@@ -238,140 +341,36 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
 
   // 6. Picker.
   MovePicker picker;
-  bool prune = false, decay = false;
-  int i = 0;
-  if (inCheck) {
-    init(picker, pos, *ss, EvasionMode);
-  } else {
-    prune = depth <= 16;
-    decay = beta < e + 128;
-    i = startPicker<Cut>(picker, pos, *ss, depth, beta, e);
-  }
+  int first = 0;
+  if (inCheck) init(picker, pos, *ss, EvasionMode);
+  else first = startPicker<Cut>(picker, pos, *ss, depth, beta, e);
 
   // 7. Move loop.
-  int best = ply - MateScore;
-  Move bestMove = 0;
-  int singularExt = 0;
-  const int opponentDraw = pos.drawScore[pos.opponent];
-  const Move previous = ss[-2].move;
-  while (Move move = next(picker)) {
-    if (move == excluded) continue;
-    ++i;
-    const bool quiet = isQuiet(move);
-    if (opponentDraw < beta && st.rule50 >= 2 && quiet && reverses(move, previous)) {
-      if (inCheck && opponentDraw > best) best = opponentDraw;
-      continue;
-    }
-    if (Cut && move == ss->hashMove && depth >= 16 && singularExt == 0 && beta > -MateBound) {
-      singularExt = singularExtension(t, ss, depth, beta, nullOK, move);
-      if (stopped(t)) return 0;
-    }
-    ss->move = move;
-    if (prune && picker.stage == Quiets && !givesCheck(pos, move) &&
-        prunedBeforeMove<Cut>(pos, move, depth, beta, e, i, threatMove))
-      continue;
-
-    PlyState& child = makeAndEvaluate(t, move, beta - 768, beta + 768);
-    int score;
-    if (isTerminal(child)) {
-      score = -child.eval;
-    } else {
-      if (prune && prunedAfterMove<Cut>(pos, ss, child, move, depth, beta, i)) {
-        unmakeMove(pos, move);
-        continue;
-      }
-      int ext;
-      if constexpr (Cut) {
-        ext = extensionCut(t, ss);
-        if (singularExt > ext) ext = singularExt;
-        singularExt = 0;
-      } else {
-        ext = extensionAll(t, ss);
-      }
-      const int r = reductionOf<Cut>(inCheck, picker.stage == Quiets, depth, i, ext, child.checkers != 0);
-      score = searchChild<Cut>(t, ss, depth + ext - 2, beta, r);
-    }
-    unmakeMove(pos, move);
-    if (stopped(t)) return 0;
-    if (score > best) {
-      best = score;
-      if (score >= beta) {
-        bestMove = move;
-        break;
-      }
-    }
-    if (decay && quiet) historyBad(move, depth);
-    if (threadCount.load(std::memory_order_relaxed) > 1 && depth >= splitDepthZeroWindow && !excluded &&
-        !stopped(t) && anyThreadAvailable(t.index) &&
-        split(t, ss, depth, 0, beta, best, bestMove, i, picker, threatMove, decay, Cut ? CutNodeType : AllNodeType)) {
-      if (stopped(t)) return 0;
-      break;
-    }
-  }
+  const bool prune = !inCheck && depth <= 16, decay = !inCheck && beta < e + 128;
+  const ZeroWindowLoop loop{depth, beta, e, inCheck, prune, decay, pos.drawScore[pos.opponent],
+                            ss[-2].move, threatMove};
+  NodeMoves<Cut> moves{{picker, first, excluded, ply - MateScore}, nullOK};
+  searchMoves<Cut>(t, ss, loop, moves);
+  if (stopped(t)) return 0;
 
   // 8. Results.
-  ss->move = bestMove;
-  if (i == 0 && !excluded) return inCheck ? ply - MateScore : -pos.drawScore[us];
-  return finishNode<Cut>(pos, ss, key, depth, beta, best, bestMove, inCheck, excluded);
+  ss->move = moves.bestMove;
+  if (moves.count == 0 && !excluded) return inCheck ? ply - MateScore : -pos.drawScore[us];
+  return finishNode<Cut>(pos, ss, key, depth, beta, moves.best, moves.bestMove, inCheck, excluded);
 }
 
-// A thread's share of a split point: the node's move loop without the
-// singular test, with the move number and the best score shared.
+// A thread's share of a split point.
 template <bool Cut>
 void workAtSplit(SearchThread& t, SplitPoint& sp) {
-  Position& pos = t.position;
+  const Position& pos = t.position;
   const PlyState& st = *pos.state;
   SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
-  const int depth = sp.depth, beta = sp.beta;
   const bool inCheck = st.checkers != 0;
-  const int e = st.eval;
-  const bool prune = !inCheck && depth <= 16;
-  const int opponentDraw = pos.drawScore[pos.opponent];
-  const Move previous = ss[-2].move;
-  Move move;
-  int i, stage;
-  while (!stopped(t) && takeSplitMove(t, sp, move, i, stage)) {
-    const uint64_t nodesBefore = nodesNow(t);
-    const bool quiet = isQuiet(move);
-    if (opponentDraw < beta && st.rule50 >= 2 && quiet && reverses(move, previous)) {
-      if (inCheck) raiseSplitBest(sp, opponentDraw);
-      continue;
-    }
-    ss->move = move;
-    if (prune && stage == Quiets && !givesCheck(pos, move) &&
-        prunedBeforeMove<Cut>(pos, move, depth, beta, e, i, sp.threatMove))
-      continue;
-    PlyState& child = makeAndEvaluate(t, move, beta - 768, beta + 768);
-    int score;
-    if (isTerminal(child)) {
-      score = -child.eval;
-    } else {
-      if (prune && prunedAfterMove<Cut>(pos, ss, child, move, depth, beta, i)) {
-        unmakeMove(pos, move);
-        continue;
-      }
-      const int ext = Cut ? extensionCut(t, ss) : extensionAll(t, ss);
-      const int r = reductionOf<Cut>(inCheck, stage == Quiets, depth, i, ext, child.checkers != 0);
-      score = searchChild<Cut>(t, ss, depth + ext - 2, beta, r);
-    }
-    unmakeMove(pos, move);
-    countSplitMove(t, sp.owner, nodesBefore, stopped(t));
-    if (stopped(t)) break;
-    if (score > sp.best.load(std::memory_order_relaxed)) {
-      std::lock_guard<std::mutex> guard(sp.lock);
-      if (score > sp.best.load(std::memory_order_relaxed) && !stopped(t)) {
-        sp.best.store(score, std::memory_order_relaxed);
-        if (score >= beta) {
-          sp.bestMove = move;
-          sp.cutoff.store(true, std::memory_order_relaxed);
-          if constexpr (ParallelStatsOn) ++parallelStats[t.index].refutations;
-          break;
-        }
-      }
-    }
-    if (stopped(t) || sp.cutoff.load(std::memory_order_relaxed)) break;
-    if (sp.decay && quiet) historyBad(move, depth);
-  }
+  const bool prune = !inCheck && sp.depth <= 16;
+  const ZeroWindowLoop loop{sp.depth, sp.beta, st.eval, inCheck, prune, sp.decay,
+                            pos.drawScore[pos.opponent], ss[-2].move, sp.threatMove};
+  SharedZeroWindowMoves moves{{sp}};
+  searchMoves<Cut>(t, ss, loop, moves);
   leaveSplitPoint(t, sp);
 }
 
