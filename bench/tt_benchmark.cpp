@@ -14,8 +14,8 @@ uint64_t nextKey(uint64_t& state) {
 }
 
 void setUpTable() {
-  resize(64);  // prints its size line once
-  clear();
+  resizeHashTable(64);  // prints its size line once
+  clearHashTable();
 }
 
 void BM_StoreLower(benchmark::State& state) {

@@ -32,10 +32,6 @@ uint8_t highestFile[256];
 uint8_t fileIslands[256];
 uint8_t filesApart[8][256];
 
-Bitboard bishopAttacksHere(const Position& position, Square s) {
-  return bishopAttacksFrom(s, position.pieces[OccupiedIndex]);
-}
-
 namespace {
 
 const int rookDirections[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};

@@ -121,7 +121,6 @@ inline Bitboard rookAttacksFrom(Square s, Bitboard occupied) {
 inline Bitboard queenAttacksFrom(Square s, Bitboard occupied) {
   return bishopAttacksFrom(s, occupied) | rookAttacksFrom(s, occupied);
 }
-Bitboard bishopAttacksHere(const Position& position, Square s);
 
 // The squares a knight, bishop, rook, queen or king of that type attacks
 // from s with the given occupancy; pawns attack by colour (pawnAttackTable).

@@ -19,10 +19,10 @@ bool isPseudoLegal(const Position& p, Move m) {
   if (piece < WhitePawn || pieceColour(piece) != s || p.board[from] != piece) return false;
   const PlyState& st = *p.state;
   if (isEnPassant(m))
-    return m == makeMove(from, to, piece, piece ^ 1, 0, MoveEnPassant) && to == st.epSquare &&
+    return m == encodeMove(from, to, piece, piece ^ 1, 0, MoveEnPassant) && to == st.epSquare &&
            pieceType(piece) == PawnType && (pawnAttackTable[s][from] & squareBit[to]);
   if (isCastle(m)) {
-    if (pieceType(piece) != KingType || m != makeMove(from, to, piece, 0, 0, MoveCastle)) return false;
+    if (pieceType(piece) != KingType || m != encodeMove(from, to, piece, 0, 0, MoveCastle)) return false;
     const int side = to > from ? 0 : 1;
     const int right = side == 0 ? (s == White ? WhiteShort : BlackShort) : (s == White ? WhiteLong : BlackLong);
     const int rank = s == White ? 0 : 7;
@@ -42,7 +42,7 @@ bool isPseudoLegal(const Position& p, Move m) {
     return false;
   }
   if (pieceType(piece) != PawnType)
-    return m == makeMove(from, to, piece, captured) && (attacksOfType(pieceType(piece), from, occupied(p)) & squareBit[to]);
+    return m == encodeMove(from, to, piece, captured) && (attacksOfType(pieceType(piece), from, occupied(p)) & squareBit[to]);
   // Typed and book moves reach here too, so the pawn's direction and its
   // promotion are tested, not taken on trust from a generator.
   const PieceCode promoted = movePromotion(m);
@@ -52,7 +52,7 @@ bool isPseudoLegal(const Position& p, Move m) {
     return false;
   const int up = s == White ? 8 : -8;
   const bool twoSquares = to == from + 2 * up;
-  if (m != makeMove(from, to, piece, captured, promoted, twoSquares ? MoveDoublePush : 0)) return false;
+  if (m != encodeMove(from, to, piece, captured, promoted, twoSquares ? MoveDoublePush : 0)) return false;
   if (captured) return pawnAttackTable[s][from] & squareBit[to];
   if (to == from + up) return true;
   return twoSquares && rankOf(from) == (s == White ? 1 : 6) && !p.board[from + up];

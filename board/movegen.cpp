@@ -31,7 +31,7 @@ inline MoveEntry* addPieceMoves(const Position& p, MoveEntry* list, Square from,
   while (targets) {
     Square to = popLowest(targets);
     PieceCode victim = p.board[to];
-    list = add(list, makeMove(from, to, piece, victim), Score ? captureKey[piece][victim] : 0);
+    list = add(list, encodeMove(from, to, piece, victim), Score ? captureKey[piece][victim] : 0);
   }
   return list;
 }
@@ -52,10 +52,10 @@ template <int Us>
 MoveEntry* addPromotions(MoveEntry* list, Square from, Square to, PieceCode victim, bool scored) {
   using S = ColourTraits<Us>;
   uint32_t key = scored ? captureKey[S::Pawn][victim] : 0;
-  list = add(list, makeMove(from, to, S::Pawn, victim, S::Queen), scored ? 96 + key : 0);
-  list = add(list, makeMove(from, to, S::Pawn, victim, S::Rook), key);
-  list = add(list, makeMove(from, to, S::Pawn, victim, S::Bishop), key);
-  return add(list, makeMove(from, to, S::Pawn, victim, S::Knight), key);
+  list = add(list, encodeMove(from, to, S::Pawn, victim, S::Queen), scored ? 96 + key : 0);
+  list = add(list, encodeMove(from, to, S::Pawn, victim, S::Rook), key);
+  list = add(list, encodeMove(from, to, S::Pawn, victim, S::Bishop), key);
+  return add(list, encodeMove(from, to, S::Pawn, victim, S::Knight), key);
 }
 
 template <int Us>
@@ -72,17 +72,17 @@ MoveEntry* captures(const Position& p, MoveEntry* list, Bitboard targets) {
     constexpr int towardH = S::Up + 1, towardA = S::Up - 1;
     for (Bitboard b = S::forward((normal & ~FileH) << 1) & targets; b;) {
       Square to = popLowest(b);
-      list = add(list, makeMove(to - towardH, to, S::Pawn, p.board[to]), captureKey[S::Pawn][p.board[to]]);
+      list = add(list, encodeMove(to - towardH, to, S::Pawn, p.board[to]), captureKey[S::Pawn][p.board[to]]);
     }
     for (Bitboard b = S::forward((normal & ~FileA) >> 1) & targets; b;) {
       Square to = popLowest(b);
-      list = add(list, makeMove(to - towardA, to, S::Pawn, p.board[to]), captureKey[S::Pawn][p.board[to]]);
+      list = add(list, encodeMove(to - towardA, to, S::Pawn, p.board[to]), captureKey[S::Pawn][p.board[to]]);
     }
   }
   for (Bitboard b = pawns & S::Rank7; b;) {
     Square from = popLowest(b);
     Square ahead = from + S::Up;
-    if (!p.board[ahead]) list = add(list, makeMove(from, ahead, S::Pawn, 0, S::Queen), 96);
+    if (!p.board[ahead]) list = add(list, encodeMove(from, ahead, S::Pawn, 0, S::Queen), 96);
     // White: toward the a-file (+7) first; black: toward the a-file (-9) first.
     if (fileOf(from) != 0) {
       Square to = from + S::Up - 1;
@@ -95,7 +95,7 @@ MoveEntry* captures(const Position& p, MoveEntry* list, Bitboard targets) {
   }
   if (st.epSquare != NoSquare)
     for (Bitboard b = pawnAttackTable[S::Them][st.epSquare] & pawns; b;)
-      list = add(list, makeMove(popLowest(b), st.epSquare, S::Pawn, S::TheirPawn, 0, MoveEnPassant), 31);
+      list = add(list, encodeMove(popLowest(b), st.epSquare, S::Pawn, S::TheirPawn, 0, MoveEnPassant), 31);
   return finish(list);
 }
 
@@ -109,11 +109,11 @@ MoveEntry* addPawnPushes(const Position& p, MoveEntry* list, bool gaining, int t
     Square to = popLowest(b);
     Square from = to - S::Up;
     if ((squareBit[to] & S::Rank3) && (empty & squareBit[to + S::Up])) {
-      Move m = makeMove(from, to + S::Up, S::Pawn, 0, 0, MoveDoublePush);
+      Move m = encodeMove(from, to + S::Up, S::Pawn, 0, 0, MoveDoublePush);
       if (!gaining) list = add(list, m, Scored ? historyOf(m) : 0);
       else if (gainOf(m) >= threshold) list = add(list, m, uint32_t(gainOf(m)));
     }
-    Move m = makeMove(from, to, S::Pawn);
+    Move m = encodeMove(from, to, S::Pawn);
     if (!gaining) list = add(list, m, Scored ? historyOf(m) : 0);
     else if (gainOf(m) >= threshold) list = add(list, m, uint32_t(gainOf(m)));
   }
@@ -132,24 +132,24 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
   const CastlingData& cd = p.castling;
   if ((st.castling & S::ShortRight) && !(cd.castleEmpty[Us][0] & occ) && !(cd.castlePath[Us][0] & st.attacks[S::Them])) {
     Square rook = backRank + p.shortRookFile[Us];
-    list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), Scored ? historyOf(makeMove(k, rook, S::King)) : 0);
+    list = add(list, encodeMove(k, rook, S::King, 0, 0, MoveCastle), Scored ? historyOf(encodeMove(k, rook, S::King)) : 0);
   }
   if ((st.castling & S::LongRight) && !(cd.castleEmpty[Us][1] & occ) && !(cd.castlePath[Us][1] & st.attacks[S::Them])) {
     // With the rook on b1 an enemy rook or queen on a1 would attack the king on c1.
     const Bitboard cornerAttackers = p.pieces[S::TheirRook] | p.pieces[S::TheirQueen];
     if (p.longRookFile[Us] != 1 || !(cornerAttackers & squareBit[backRank])) {
       Square rook = backRank + p.longRookFile[Us];
-      list = add(list, makeMove(k, rook, S::King, 0, 0, MoveCastle), Scored ? historyOf(makeMove(k, rook, S::King)) : 0);
+      list = add(list, encodeMove(k, rook, S::King, 0, 0, MoveCastle), Scored ? historyOf(encodeMove(k, rook, S::King)) : 0);
     }
   }
   for (PieceCode piece = S::Knight; piece <= S::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s)
       for (Bitboard b = attacksOfType(pieceType(piece), *s, occ) & empty; b;) {
-        Move m = makeMove(*s, popLowest(b), piece);
+        Move m = encodeMove(*s, popLowest(b), piece);
         list = add(list, m, Scored ? historyOf(m) : 0);
       }
   for (Bitboard b = kingAttackTable[k] & empty & ~st.attacks[S::Them]; b;) {
-    Move m = makeMove(k, popLowest(b), S::King);
+    Move m = encodeMove(k, popLowest(b), S::King);
     list = add(list, m, Scored ? historyOf(m) : 0);
   }
   list = addPawnPushes<Us, Scored>(p, list, false, 0);
@@ -157,9 +157,9 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
     Square from = popLowest(b);
     Square to = from + S::Up;
     if (p.board[to]) continue;
-    list = add(list, makeMove(from, to, S::Pawn, 0, S::Rook), 0);
-    list = add(list, makeMove(from, to, S::Pawn, 0, S::Bishop), 0);
-    list = add(list, makeMove(from, to, S::Pawn, 0, S::Knight), 0);
+    list = add(list, encodeMove(from, to, S::Pawn, 0, S::Rook), 0);
+    list = add(list, encodeMove(from, to, S::Pawn, 0, S::Bishop), 0);
+    list = add(list, encodeMove(from, to, S::Pawn, 0, S::Knight), 0);
   }
   return finish(list);
 }
@@ -168,7 +168,7 @@ template <int Us>
 MoveEntry* addPawnMove(MoveEntry* list, Square from, Square to, PieceCode victim) {
   using S = ColourTraits<Us>;
   if (squareBit[to] & S::Rank8) return addPromotions<Us>(list, from, to, victim, false);
-  return add(list, makeMove(from, to, S::Pawn, victim), 0);
+  return add(list, encodeMove(from, to, S::Pawn, victim), 0);
 }
 
 template <int Us>
@@ -206,12 +206,12 @@ MoveEntry* evasions(const Position& p, MoveEntry* list, Bitboard targets) {
   }
   for (Bitboard b = S::forward(pushed & S::Rank3) & empty & blockSquares; b;) {
     Square to = popLowest(b);
-    list = add(list, makeMove(to - 2 * S::Up, to, S::Pawn, 0, 0, MoveDoublePush), 0);
+    list = add(list, encodeMove(to - 2 * S::Up, to, S::Pawn, 0, 0, MoveDoublePush), 0);
   }
   list = addPieces<Us, false>(p, list, blockSquares, st.blockers[S::Them]);
   if (st.epSquare != NoSquare && pawnChecker)
     for (Bitboard b = pawnAttackTable[S::Them][st.epSquare] & pawns; b;)
-      list = add(list, makeMove(popLowest(b), st.epSquare, S::Pawn, S::TheirPawn, 0, MoveEnPassant), 0);
+      list = add(list, encodeMove(popLowest(b), st.epSquare, S::Pawn, S::TheirPawn, 0, MoveEnPassant), 0);
   return finish(list);
 }
 
@@ -233,16 +233,16 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
       if (squareBit[s] & S::Rank7) continue;
       Square ahead = s + S::Up;
       if (fileOf(s) != fileOf(e) && !p.board[ahead] && (allowed & squareBit[ahead])) {
-        list = add(list, makeMove(s, ahead, S::Pawn), 0);
+        list = add(list, encodeMove(s, ahead, S::Pawn), 0);
         Square twoAhead = ahead + S::Up;
         if ((squareBit[s] & S::Rank2) && !p.board[twoAhead] && (allowed & squareBit[twoAhead]))
-          list = add(list, makeMove(s, twoAhead, S::Pawn, 0, 0, MoveDoublePush), 0);
+          list = add(list, encodeMove(s, twoAhead, S::Pawn, 0, 0, MoveDoublePush), 0);
       }
       const Bitboard enemies = p.pieces[S::Them] & allowed;
       if (fileOf(s) != 0 && (enemies & squareBit[s + S::Up - 1]))
-        list = add(list, makeMove(s, s + S::Up - 1, S::Pawn, p.board[s + S::Up - 1]), 0);
+        list = add(list, encodeMove(s, s + S::Up - 1, S::Pawn, p.board[s + S::Up - 1]), 0);
       if (fileOf(s) != 7 && (enemies & squareBit[s + S::Up + 1]))
-        list = add(list, makeMove(s, s + S::Up + 1, S::Pawn, p.board[s + S::Up + 1]), 0);
+        list = add(list, encodeMove(s, s + S::Up + 1, S::Pawn, p.board[s + S::Up + 1]), 0);
     } else if (piece == S::King) {
       list = addPieceMoves<false>(p, list, s, piece, kingAttackTable[s] & allowed & ~queenPseudo[e] & ~st.attacks[S::Them]);
     } else if (piece != S::Queen) {
@@ -275,9 +275,9 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
     Square checkSquare = e - S::Up + side;
     if (p.board[checkSquare]) continue;
     Square single = checkSquare - S::Up;
-    if (p.board[single] == S::Pawn) list = add(list, makeMove(single, checkSquare, S::Pawn), 0);
+    if (p.board[single] == S::Pawn) list = add(list, encodeMove(single, checkSquare, S::Pawn), 0);
     else if (relativeRank == 4 && !p.board[single] && p.board[single - S::Up] == S::Pawn)
-      list = add(list, makeMove(single - S::Up, checkSquare, S::Pawn, 0, 0, MoveDoublePush), 0);
+      list = add(list, encodeMove(single - S::Up, checkSquare, S::Pawn, 0, 0, MoveDoublePush), 0);
   }
 
   // Pawn captures onto a checking square, toward the a-file first.
@@ -286,12 +286,12 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
   for (Bitboard b = victims; b;) {
     Square t = popLowest(b);
     Square from = t - S::Up + 1;
-    if (fileOf(t) != 7 && from >= 0 && from < 64 && (pawns & squareBit[from])) list = add(list, makeMove(from, t, S::Pawn, p.board[t]), 0);
+    if (fileOf(t) != 7 && from >= 0 && from < 64 && (pawns & squareBit[from])) list = add(list, encodeMove(from, t, S::Pawn, p.board[t]), 0);
   }
   for (Bitboard b = victims; b;) {
     Square t = popLowest(b);
     Square from = t - S::Up - 1;
-    if (fileOf(t) != 0 && from >= 0 && from < 64 && (pawns & squareBit[from])) list = add(list, makeMove(from, t, S::Pawn, p.board[t]), 0);
+    if (fileOf(t) != 0 && from >= 0 && from < 64 && (pawns & squareBit[from])) list = add(list, encodeMove(from, t, S::Pawn, p.board[t]), 0);
   }
   return finish(list);
 }
@@ -303,12 +303,12 @@ MoveEntry* gainingQuiets(const Position& p, MoveEntry* list, int threshold) {
   for (PieceCode piece = S::Knight; piece <= S::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s)
       for (Bitboard b = attacksOfType(pieceType(piece), *s, occ) & empty; b;) {
-        Move m = makeMove(*s, popLowest(b), piece);
+        Move m = encodeMove(*s, popLowest(b), piece);
         if (gainOf(m) >= threshold) list = add(list, m, uint32_t(gainOf(m)));
       }
   const Square k = p.kingSquare[Us];
   for (Bitboard b = kingAttackTable[k] & empty & ~p.state->attacks[S::Them]; b;) {
-    Move m = makeMove(k, popLowest(b), S::King);
+    Move m = encodeMove(k, popLowest(b), S::King);
     if (gainOf(m) >= threshold) list = add(list, m, uint32_t(gainOf(m)));
   }
   return finish(addPawnPushes<Us>(p, list, true, threshold));

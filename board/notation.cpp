@@ -67,7 +67,7 @@ char* moveToSan(Position& p, Move m, char* buffer) {
     Bitboard rivals = 0;
     for (Bitboard b = attackersOf(p, to, p.sideToMove) & p.pieces[piece] & ~squareBit[from]; b;) {
       const Square s = popLowest(b);
-      if (isLegal(p, makeMove(s, to, piece, p.board[to]))) rivals |= squareBit[s];
+      if (isLegal(p, encodeMove(s, to, piece, p.board[to]))) rivals |= squareBit[s];
     }
     if (rivals) {
       if (!(rivals & fileMask[fileOf(from)])) {
@@ -174,7 +174,7 @@ Move resolvePieceMove(const Position& p, const MoveText& m) {
   for (Bitboard b = attackersOf(p, m.to, p.sideToMove) & p.pieces[piece]; b;) {
     const Square s = popLowest(b);
     if ((m.fileHint >= 0 && fileOf(s) != m.fileHint) || (m.rankHint >= 0 && rankOf(s) != m.rankHint)) continue;
-    const Move move = makeMove(s, m.to, piece, p.board[m.to]);
+    const Move move = encodeMove(s, m.to, piece, p.board[m.to]);
     if (!isLegal(p, move)) continue;
     if (found) return 0;
     found = move;
@@ -209,14 +209,14 @@ Move resolvePawnMove(const Position& p, MoveText m) {
     }
   }
   const Square from = m.from;
-  if (to == p.state->epSquare) return makeMove(from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
+  if (to == p.state->epSquare) return encodeMove(from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
   const Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
   PieceCode promotion = 0;
   if (rankOf(from) == (us == White ? 6 : 1)) {
     if (m.promotionType == KingType || m.promotionType == PawnType) return 0;
     promotion = makePiece(m.promotionType ? m.promotionType : QueenType, us);
   }
-  return makeMove(from, to, pawn, p.board[to], promotion, flags);
+  return encodeMove(from, to, pawn, p.board[to], promotion, flags);
 }
 
 // A king's move of more than one square along its back rank to the g- or
@@ -260,7 +260,7 @@ Move parseMove(const Position& p, const char* text) {
   const PieceCode king = makePiece(KingType, us);
   if (!std::strcmp(word, "OO") || !std::strcmp(word, "OOO")) {
     const Square rook = backRank + (length == 2 ? p.shortRookFile[us] : p.longRookFile[us]);
-    return makeMove(backRank + p.kingFile[us], rook, king, 0, 0, MoveCastle);
+    return encodeMove(backRank + p.kingFile[us], rook, king, 0, 0, MoveCastle);
   }
 
   MoveText m;
@@ -271,13 +271,13 @@ Move parseMove(const Position& p, const char* text) {
     const PieceCode piece = p.board[from];
     if (m.pieceLetter && (!piece || pieceType(piece) != m.type)) return 0;
     if (piece == king) {
-      if (p.board[to] == makePiece(RookType, us)) return makeMove(from, to, piece, 0, 0, MoveCastle);
+      if (p.board[to] == makePiece(RookType, us)) return encodeMove(from, to, piece, 0, 0, MoveCastle);
       if (isCastlingStep(p, from, to)) {
         const Square rook = backRank + (to > from ? p.shortRookFile[us] : p.longRookFile[us]);
-        return makeMove(from, rook, piece, 0, 0, MoveCastle);
+        return encodeMove(from, rook, piece, 0, 0, MoveCastle);
       }
     }
-    if (pieceType(piece) != PawnType) return makeMove(from, to, piece, p.board[to]);
+    if (pieceType(piece) != PawnType) return encodeMove(from, to, piece, p.board[to]);
   } else if (m.type != PawnType) {
     return resolvePieceMove(p, m);
   }

@@ -47,8 +47,8 @@ constexpr Move MoveSpecialMask = 0x3F00000u;  // promotion, castling, en passant
 constexpr Move MoveNotQuietMask = 0x2FF0000u;  // capture, promotion, en passant
 constexpr Move MoveCapturedOrPromotedMask = 0xFF0000u;  // the captured and promotion codes
 
-constexpr Move makeMove(Square from, Square to, PieceCode piece, PieceCode captured = 0,
-                        PieceCode promotion = 0, Move flags = 0) {
+constexpr Move encodeMove(Square from, Square to, PieceCode piece, PieceCode captured = 0,
+                          PieceCode promotion = 0, Move flags = 0) {
   return Move(from) | Move(to) << 6 | Move(piece) << 12 | Move(captured) << 16 |
          Move(promotion) << 20 | flags;
 }
@@ -59,7 +59,6 @@ constexpr PieceCode moveCaptured(Move m) { return (m >> 16) & 15; }
 constexpr PieceCode movePromotion(Move m) { return (m >> 20) & 15; }
 constexpr bool isCastle(Move m) { return m & MoveCastle; }
 constexpr bool isEnPassant(Move m) { return m & MoveEnPassant; }
-constexpr bool isDoublePush(Move m) { return m & MoveDoublePush; }
 constexpr bool isQuiet(Move m) { return (m & MoveNotQuietMask) == 0; }
 constexpr bool isSpecial(Move m) { return m & MoveSpecialMask; }
 constexpr bool isCaptureOrPromotion(Move m) { return m & MoveCapturedOrPromotedMask; }

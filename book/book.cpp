@@ -8,8 +8,7 @@
 #include "board/legality.h"
 #include "book/polyglot.h"
 
-BookReader* openBook = nullptr;
-bool bookOpen = false;
+BookReader* bookInPlay = nullptr;
 
 namespace {
 
@@ -60,7 +59,6 @@ bool BookReader::openFile(const char* name) {
     close();
     return false;
   }
-  bookOpen = true;
   return true;
 }
 
@@ -69,7 +67,6 @@ void BookReader::close() {
   file = nullptr;
   entryCount = 0;
   fileName[0] = 0;
-  bookOpen = false;
 }
 
 bool BookReader::seekEntry(uint64_t index) {
@@ -138,7 +135,7 @@ namespace {
 // Makes `reader` the book when the file opens and holds a move for the start
 // position; otherwise destroys it.
 bool tryBookReader(BookReader* reader, const char* path, const Position& startPosition) {
-  openBook = reader;
+  bookInPlay = reader;
   if (reader->openFile(path) && chooseBookMove(*reader, startPosition, 0)) {
     std::printf("%llu entries [%s]\n", (unsigned long long)reader->entryCount, reader->formatName());
     return true;
@@ -150,9 +147,8 @@ bool tryBookReader(BookReader* reader, const char* path, const Position& startPo
 }  // namespace
 
 void closeBook() {
-  delete openBook;
-  openBook = nullptr;
-  bookOpen = false;
+  delete bookInPlay;
+  bookInPlay = nullptr;
 }
 
 bool loadBook(const char* name, const Position& startPosition, const char* directory) {
@@ -179,14 +175,13 @@ bool loadBook(const char* name, const Position& startPosition, const char* direc
   // moves only) fails both tests: its name tells what it is.
   const size_t length = std::strlen(name);
   if (length >= 4 && std::strcmp(name + length - 4, ".mbk") == 0) {
-    openBook = new NativeBookReader;
-    if (openBook->openFile(path)) {
-      std::printf("%llu entries [%s]\n", (unsigned long long)openBook->entryCount, openBook->formatName());
+    bookInPlay = new NativeBookReader;
+    if (bookInPlay->openFile(path)) {
+      std::printf("%llu entries [%s]\n", (unsigned long long)bookInPlay->entryCount, bookInPlay->formatName());
       return true;
     }
     closeBook();
   }
   std::printf("unknown book format\n");
-  bookOpen = false;
   return false;
 }

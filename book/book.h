@@ -54,8 +54,9 @@ struct PolyglotBookReader : BookReader {
   const char* formatName() const override { return "polyglot"; }
 };
 
-extern BookReader* openBook;  // the engine's book, or null
-extern bool bookOpen;         // a reader has a file open
+// The engine's book, open, or null. Readers of other books (a merge's
+// inputs) leave it alone.
+extern BookReader* bookInPlay;
 
 // Opens a book for play, replacing the current one; `directory` is tried as
 // a prefix when the name alone does not open. Prints what it found.

@@ -43,13 +43,13 @@ Move decodePolyglotMove(const Position& position, uint16_t code) {
     // Coded as the generator codes it, with the pawn it takes: the legality
     // test accepts no other code.
     if (to == position.state->epSquare && target == NoPiece)
-      return makeMove(from, to, piece, piece ^ 1, 0, MoveEnPassant);
+      return encodeMove(from, to, piece, piece ^ 1, 0, MoveEnPassant);
     const Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
     static const int promotionType[5] = {0, KnightType, BishopType, RookType, QueenType};
     const PieceCode promoted = promotion >= 1 && promotion <= 4 ? makePiece(promotionType[promotion], us) : 0;
-    return makeMove(from, to, piece, target, promoted, flags);
+    return encodeMove(from, to, piece, target, promoted, flags);
   }
   // Polyglot writes castling as the king moving onto its own rook, as we do.
-  if (pieceType(piece) == KingType && target == makePiece(RookType, us)) return makeMove(from, to, piece, 0, 0, MoveCastle);
-  return makeMove(from, to, piece, target);
+  if (pieceType(piece) == KingType && target == makePiece(RookType, us)) return encodeMove(from, to, piece, 0, 0, MoveCastle);
+  return encodeMove(from, to, piece, target);
 }

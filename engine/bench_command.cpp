@@ -108,7 +108,7 @@ void handleBench(TokenCursor& cursor) {
   }
   const SavedSettings saved = saveSettings();
   setThreadCount(1);
-  resize(BenchHashMegabytes);
+  resizeHashTable(BenchHashMegabytes);
   settings.tbUsage = 0;
   settings.ownBook = false;
   settings.multiPv = 1;
@@ -127,7 +127,7 @@ void handleBench(TokenCursor& cursor) {
   const int64_t elapsed = currentTimeMs() - start;
 
   setThreadCount(saved.threads);
-  resize(saved.hashMegabytes);
+  resizeHashTable(saved.hashMegabytes);
   settings.tbUsage = saved.tbUsage;
   settings.ownBook = saved.ownBook;
   settings.multiPv = saved.multiPv;

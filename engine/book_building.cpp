@@ -219,7 +219,7 @@ void handleMergeBook(TokenCursor& cursor) {
   }
   const char *a = names[0].c_str(), *b = names[1].c_str(), *output = names[2].c_str();
   std::printf("\n\"%s\" + \"%s\" -> \"%s\"\n\n", a, b, output);
-  closeBook();  // the readers share the book state: no book stays open for play
+  closeBook();  // as documented, a merge leaves no book in play: "Book File" opens one again
   // Creating the output would truncate an input before it is read.
   if (sameFile(output, a) || sameFile(output, b)) {
     std::printf("Error: the output \"%s\" is one of the inputs\n\n", output);

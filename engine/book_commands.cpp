@@ -44,14 +44,14 @@ void setOwnBook(bool on) {
 }
 
 Move bookMoveBeforeSearch(const Position& position) {
-  if (!openBook || !bookOpen) return 0;
-  return chooseBookMove(*openBook, position, nextRandom(engineRandom) & 32767);
+  if (!bookInPlay) return 0;
+  return chooseBookMove(*bookInPlay, position, nextRandom(engineRandom) & 32767);
 }
 
 void handleBook(TokenCursor&) {
-  if (!bookOpen || !openBook) return;
+  if (!bookInPlay) return;
   BookMove list[MaxBookMoves + 1];
-  const int count = findBookMoves(*openBook, game.position, list);
+  const int count = findBookMoves(*bookInPlay, game.position, list);
   if (count == 0) return;
   // By weight, then by move code, both descending.
   std::sort(list, list + count, [](const BookMove& a, const BookMove& b) {

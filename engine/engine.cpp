@@ -28,8 +28,6 @@ std::atomic<int> engineCommand{CommandSearch};
 std::atomic<bool> pondering{false};
 std::atomic<bool> stopRequested{false};
 
-void applyPendingTablebaseSettings();
-
 namespace {
 
 platform::Event* idleEvent = nullptr;
@@ -161,7 +159,7 @@ void resetForNewGame() {
   searchesSinceReset = 0;
   // Tables no search has written to are still as the system handed them
   // over, all zero: at start-up nothing needs clearing.
-  clearIfSearched();
+  clearHashTableIfSearched();
   for (int i = 0; i < threadCount; ++i) clearUsedEvalTables(searchThreads[i].eval);
   engineControl.newGame.store(true);
 }

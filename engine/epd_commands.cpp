@@ -68,7 +68,7 @@ void prepareSearch() {
   clearThreadStops();
   for (int i = 0; i < threadCount; ++i) clearEvalTables(searchThreads[i].eval);
   searchesSinceReset = 9999;
-  clear();
+  clearHashTable();
   flushTablebaseCache();
   initOrderingTables(game.position.state->gamePhase);
 }

@@ -1,7 +1,6 @@
 // The per-thread pseudo-random generators.
 #include "engine/random.h"
 
-RandomGenerator mainRandom;
 RandomGenerator engineRandom;
 
 void seedRandom(RandomGenerator& generator, uint32_t seed) { generator.state = seed ? seed : 1; }

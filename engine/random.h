@@ -1,5 +1,5 @@
-// Pseudo-random numbers with per-thread state: the main thread and the
-// engine thread each own a generator (the book's weighted choice draws from it).
+// Pseudo-random numbers with per-thread state: the engine thread owns the
+// generator that the book's weighted choice draws from.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +11,4 @@ struct RandomGenerator {
 void seedRandom(RandomGenerator& generator, uint32_t seed);
 uint32_t nextRandom(RandomGenerator& generator);  // 0 .. 2^31 - 1
 
-extern RandomGenerator mainRandom;    // used on the main thread
 extern RandomGenerator engineRandom;  // used on the engine thread

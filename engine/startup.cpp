@@ -121,7 +121,6 @@ void startUp(int argumentCount, char** arguments) {
   initTables();
   if (tablebaseThread) platform::joinThread(tablebaseThread);
   else setupTablebases(tablebases);
-  seedRandom(mainRandom, uint32_t(currentTimeMs()));
   joinArguments(argumentCount, arguments);
 }
 

@@ -148,7 +148,7 @@ void handleSetOption(TokenCursor& cursor) {
   }
   trimTrailingBlank(name);
   if (equalsIgnoringCase(name, "Clear Hash")) {
-    clear();
+    clearHashTable();
     return;
   }
   if (equalsIgnoringCase(name, "Book File") && hasValue && cursor.atEnd()) {
@@ -165,7 +165,7 @@ void handleSetOption(TokenCursor& cursor) {
   const int number = readInteger(value);
 
   if (equalsIgnoringCase(name, "Hash")) {
-    resize(number);
+    resizeHashTable(number);
   } else if (equalsIgnoringCase(name, "OwnBook")) {
     setOwnBook(equalsIgnoringCase(value, "true"));
   } else if (equalsIgnoringCase(name, "Book File")) {

@@ -69,15 +69,6 @@ bool waitEventFor(Event* event, int64_t milliseconds) {
   return true;
 }
 
-struct Lock {
-  std::mutex mutex;
-};
-
-Lock* createLock() { return new (std::nothrow) Lock; }
-void destroyLock(Lock* lock) { delete lock; }
-void enterLock(Lock* lock) { lock->mutex.lock(); }
-void leaveLock(Lock* lock) { lock->mutex.unlock(); }
-
 int processorCount() {
   long count = sysconf(_SC_NPROCESSORS_ONLN);
   return count > 0 ? static_cast<int>(count) : 1;
@@ -117,10 +108,6 @@ void libraryFileName(void* library, char* buffer, size_t capacity) {
 }
 void freeLibrary(void* library) {
   if (library) dlclose(library);
-}
-const char* libraryError() {
-  const char* error = dlerror();
-  return error ? error : "unknown error";
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The operating-system layer: threads, auto-reset events, locks, processor
+// The operating-system layer: threads, auto-reset events, processor
 // count, the program's own path, console highlighting, dynamic loading,
 // aligned memory and the wall clock. Nothing else in the engine talks to the
 // OS directly, so a port only has to rewrite this folder.
@@ -25,13 +25,6 @@ void waitEvent(Event* event);
 // Waits at most `milliseconds`; returns false on time-out.
 bool waitEventFor(Event* event, int64_t milliseconds);
 
-// ---- critical sections -----------------------------------------------------
-struct Lock;
-Lock* createLock();
-void destroyLock(Lock* lock);
-void enterLock(Lock* lock);
-void leaveLock(Lock* lock);
-
 // ---- machine and program -----------------------------------------------------
 int processorCount();
 // Full path of the running program, or `fallback` resolved against the current
@@ -50,7 +43,6 @@ void* librarySymbol(void* library, const char* name);
 // The full file name the system loaded the library from ("" when unknown).
 void libraryFileName(void* library, char* buffer, size_t capacity);
 void freeLibrary(void* library);
-const char* libraryError();
 
 // ---- memory --------------------------------------------------------------------
 // Zero-filled, aligned allocation (alignment a power of two); null when the

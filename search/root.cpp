@@ -472,7 +472,7 @@ Move iterativeDeepening(const SearchRequest& request) {
     searchHooks.holdAnswer();
     return bookMove;
   }
-  newSearch();
+  startTableGeneration();
   wakeThreads();
 
   // 3. No legal move: mate or stalemate.

@@ -11,7 +11,6 @@
 #include "search/searchstack.h"
 
 struct SplitPoint;
-struct SearchStack;
 struct MovePicker;
 namespace platform {
 struct Event;

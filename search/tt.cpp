@@ -311,7 +311,7 @@ void prepareTable() {
 
 void waitUntilTableReady() { finishPreparation(false); }
 
-void resize(int megabytes) {
+void resizeHashTable(int megabytes) {
   resizeUnprepared(megabytes);
   prepareTable();
 }
@@ -352,7 +352,7 @@ void releaseTable() {
   transpositionTable.bucketCount = 0;
 }
 
-void clear() {
+void clearHashTable() {
   waitUntilTableReady();
   uint64_t count = transpositionTable.bucketCount ? transpositionTable.bucketCount : FallbackBuckets;
   std::memset(static_cast<void*>(transpositionTable.buckets), 0, size_t(count) * sizeof(TTBucket));
@@ -361,12 +361,12 @@ void clear() {
   transpositionTable.searched = false;
 }
 
-void clearIfSearched() {
+void clearHashTableIfSearched() {
   waitUntilTableReady();
-  if (transpositionTable.searched) clear();
+  if (transpositionTable.searched) clearHashTable();
 }
 
-void newSearch() {
+void startTableGeneration() {
   waitUntilTableReady();
   transpositionTable.generation = (transpositionTable.generation + 1) & 255;
   transpositionTable.searched = true;
@@ -374,7 +374,7 @@ void newSearch() {
 
 // The samples are the low halves of the first 1000 piece keys, a fixed spread
 // over the table. Only entries that hold a result count: a cleared table has
-// generation 0 everywhere, which equals the generation right after clear().
+// generation 0 everywhere, which equals the generation right after a clear.
 int hashfull() {
   const uint8_t generation = currentGeneration();
   int count = 0;

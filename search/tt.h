@@ -76,7 +76,7 @@ TableSize tableSizeFor(int megabytes);
 // happens at all; otherwise the table is re-allocated and cleared and the size
 // reported. A size that cannot be allocated keeps the previous size (or, with
 // no previous table, the largest smaller power of two that fits) and says so.
-void resize(int megabytes);
+void resizeHashTable(int megabytes);
 // The same without mapping the pages, for a caller with more urgent work that
 // calls prepareTable() after it.
 void resizeUnprepared(int megabytes);
@@ -85,11 +85,11 @@ void prepareTable();
 // their own maps them after each resize); every function here that uses the
 // table between searches waits first, and so must a caller that times a search.
 void waitUntilTableReady();
-void clear();         // zero both tables, generation 0
-void clearIfSearched();  // the same, skipped while the tables are still all zero
-void newSearch();     // once per search, before the first iteration
-int hashfull();       // per mille of 1000 fixed samples written this search
-void releaseTable();  // frees the array at shutdown
+void clearHashTable();            // zero both tables, generation 0
+void clearHashTableIfSearched();  // the same, skipped while the tables are still all zero
+void startTableGeneration();      // once per search, before the first iteration
+int hashfull();                   // per mille of 1000 fixed samples written this search
+void releaseTable();              // frees the array at shutdown
 
 // The bucket of a key: the low 32 bits pick it, the high 32 bits are checked.
 inline TTBucket& bucketOf(uint64_t key) {

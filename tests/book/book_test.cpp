@@ -116,7 +116,7 @@ TEST(NativeBook, OnlyTheGeneratorsCodesCount) {
   TestBoard board;
   const uint64_t key = board.position.state->key;
   const Move d4 = parseLegalMove(board.position, "d2d4"), e4 = parseLegalMove(board.position, "e2e4");
-  const Move knightQueen = makeMove(1, 18, WhiteKnight, 0, WhiteQueen);
+  const Move knightQueen = encodeMove(1, 18, WhiteKnight, 0, WhiteQueen);
   const std::string path = writeNativeBook(
       "codes.mbk", {{key, e4 | 1u << 28, 1, 0}, {key, knightQueen, 1, 0}, {key, e4 & ~MoveDoublePush, 1, 0}, {key, d4, 1, 0}});
   NativeBookReader reader;
@@ -146,7 +146,7 @@ TEST(BookFiles, DamagedAndForeignFilesGiveNoMoves) {
     if (!f.bytes.empty()) std::fwrite(f.bytes.data(), 1, f.bytes.size(), out);
     std::fclose(out);
     EXPECT_FALSE(loadBook(path.c_str(), start.position, "")) << f.name;
-    EXPECT_FALSE(bookOpen) << f.name;
+    EXPECT_EQ(bookInPlay, nullptr) << f.name;
     PolyglotBookReader polyglot;
     NativeBookReader native;
     for (BookReader* reader : {static_cast<BookReader*>(&polyglot), static_cast<BookReader*>(&native)}) {
@@ -162,8 +162,8 @@ TEST(BookFiles, DamagedAndForeignFilesGiveNoMoves) {
   const Move e5 = parseLegalMove(afterE4.position, "e7e5");
   const std::string blackOnly = writeNativeBook("blackonly.mbk", {{afterE4.position.state->key, e5, 1, 0}});
   EXPECT_TRUE(loadBook(blackOnly.c_str(), start.position, ""));
-  ASSERT_NE(openBook, nullptr);
-  EXPECT_EQ(chooseBookMove(*openBook, afterE4.position, 0), e5);
+  ASSERT_NE(bookInPlay, nullptr);
+  EXPECT_EQ(chooseBookMove(*bookInPlay, afterE4.position, 0), e5);
   closeBook();
 }
 

@@ -25,7 +25,7 @@ TEST(Ordering, CaptureKeys) {
         const PieceCode mover = makePiece(typeColumns[m], moverColour);
         const PieceCode victim = v == 0 ? NoPiece : makePiece(typeColumns[v - 1], 1 - moverColour);
         EXPECT_EQ(captureKey[mover][victim], expectedKeys[v][m]) << mover << " takes " << victim;
-        const Move move = makeMove(12, 28, mover, victim);
+        const Move move = encodeMove(12, 28, mover, victim);
         EXPECT_EQ(captureKeyOf(move), uint32_t(expectedKeys[v][m])) << mover << " takes " << victim;
       }
 }
@@ -39,7 +39,7 @@ struct SavedHistory {
 
 TEST(Ordering, HistoryStaysInRange) {
   SavedHistory guard;
-  const Move move = makeMove(6, 21, WhiteKnight);
+  const Move move = encodeMove(6, 21, WhiteKnight);
   historyTable[WhiteKnight][21] = 0;
   historyGood(move, 8);
   EXPECT_EQ(historyOf(move), (65280u * 8) >> 8);
@@ -49,7 +49,7 @@ TEST(Ordering, HistoryStaysInRange) {
   EXPECT_EQ(historyOf(move), 0u);
 
   std::mt19937 random(7);
-  const Move moves[3] = {move, makeMove(52, 36, BlackPawn), makeMove(4, 6, WhiteKing)};
+  const Move moves[3] = {move, encodeMove(52, 36, BlackPawn), encodeMove(4, 6, WhiteKing)};
   for (int i = 0; i < 100000; ++i) {
     const Move m = moves[random() % 3];
     const int depth = int(random() % 300);  // beyond 255 as well: deep nodes must not wrap
@@ -70,15 +70,15 @@ TEST(Ordering, TablesAreColourSymmetric) {
       for (Square t = 0; t < 64; ++t) {
         ASSERT_EQ(historyTable[c][t], historyTable[c + 1][t ^ 56]) << c << " " << t;
         for (Square f = 0; f < 64; ++f) {
-          const int white = gainOf(makeMove(f, t, c));
+          const int white = gainOf(encodeMove(f, t, c));
           ASSERT_GE(white, 0);
-          ASSERT_EQ(white, gainOf(makeMove(f ^ 56, t ^ 56, c + 1))) << c << " " << f << "-" << t;
+          ASSERT_EQ(white, gainOf(encodeMove(f ^ 56, t ^ 56, c + 1))) << c << " " << f << "-" << t;
         }
       }
   }
   // A knight from the corner to the centre gains, the way back does not.
-  EXPECT_GT(gainOf(makeMove(0, 18, WhiteKnight)), 0);
-  EXPECT_EQ(gainOf(makeMove(18, 0, WhiteKnight)), 0);
+  EXPECT_GT(gainOf(encodeMove(0, 18, WhiteKnight)), 0);
+  EXPECT_EQ(gainOf(encodeMove(18, 0, WhiteKnight)), 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct ParallelSearch : testing::Test {
     setThreadCount(1);
   }
   void SetUp() override {
-    clear();
+    clearHashTable();
     clearThreadStops();
     searchHooks = silentSearchHooks();
     splitCount.store(0);
@@ -32,7 +32,7 @@ struct ParallelSearch : testing::Test {
 
   static Move search(const Position& root, int threads, int depth) {
     EXPECT_TRUE(setThreadCount(threads));
-    clear();
+    clearHashTable();
     SearchRequest request;
     request.root = &root;
     request.depthLimit = depth;

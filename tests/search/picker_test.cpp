@@ -149,8 +149,8 @@ std::vector<Stored> storedChoices(const Position& position) {
   for (Move m : legal)
     if (isCastle(m)) quiet.insert(quiet.begin(), m);  // a castling killer when there is one
   std::vector<Move> bad = illegalMoves(position);
-  bad.push_back(makeMove(0, 63, WhiteQueen));  // from another position altogether
-  bad.push_back(makeMove(60, 4, BlackRook, WhiteKing));
+  bad.push_back(encodeMove(0, 63, WhiteQueen));  // from another position altogether
+  bad.push_back(encodeMove(60, 4, BlackRook, WhiteKing));
   auto pick = [](const std::vector<Move>& v, size_t i) { return v.empty() ? 0 : v[i % v.size()]; };
   return {
       {},

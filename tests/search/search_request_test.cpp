@@ -32,7 +32,7 @@ void countHold() { ++holds; }
 struct InProcessSearch : testing::Test {
   void SetUp() override {
     ASSERT_TRUE(setThreadCount(1));
-    clear();
+    clearHashTable();
     clearThreadStops();
     searchHooks = silentSearchHooks();
     searchHooks.reportCallback = recordLine;
@@ -93,7 +93,7 @@ TEST_F(InProcessSearch, NodeLimitThroughTheTimeHook) {
   EXPECT_EQ(holds, 1);
 }
 
-Move bookMoveE4() { return makeMove(12, 28, WhitePawn, 0, 0, MoveDoublePush); }
+Move bookMoveE4() { return encodeMove(12, 28, WhitePawn, 0, 0, MoveDoublePush); }
 
 TEST_F(InProcessSearch, BookMoveAndEarlyStopEndTheSearchAtOnce) {
   TestBoard board;
@@ -107,7 +107,7 @@ TEST_F(InProcessSearch, BookMoveAndEarlyStopEndTheSearchAtOnce) {
   // completes all the same: its best move answers, not an unsearched one.
   searchHooks.startOfSearch = silentSearchHooks().startOfSearch;
   const Move depthOne = iterativeDeepening(requestFor(board.position, 1));
-  clear();
+  clearHashTable();
   clearThreadStops();
   raiseThreadStops();
   EXPECT_FALSE(stopped(searchThreads[0])) << "held back until the first iteration is done";
@@ -136,7 +136,7 @@ TEST_F(InProcessSearch, OnlyMoveSkippedAsAReversalIsNoMate) {
   copyPosition(t.position, board.position, &t.records[0]);
   t.position.ply = 0;
   for (int depth : {2, 8, 12}) {
-    clear();
+    clearHashTable();
     const int value = searchPV(t, &t.stack[2], depth, 100, 200);
     EXPECT_GT(value, -MateBound) << "depth " << depth;
     EXPECT_LE(value, 100) << "depth " << depth;
@@ -173,7 +173,7 @@ TEST_F(InProcessSearch, BestMoveStandsOutOnlyByARealMargin) {
 
 TEST_F(InProcessSearch, SearchMovesAndMultiPv) {
   TestBoard board;
-  const Move only[2] = {makeMove(6, 21, WhiteKnight), makeMove(1, 18, WhiteKnight)};  // Nf3, Nc3
+  const Move only[2] = {encodeMove(6, 21, WhiteKnight), encodeMove(1, 18, WhiteKnight)};  // Nf3, Nc3
   SearchRequest request = requestFor(board.position, 4);
   request.searchMoves = only;
   request.searchMoveCount = 2;

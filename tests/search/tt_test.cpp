@@ -31,8 +31,8 @@ std::string quietly(void (*action)(int), int argument) {
 struct TableTest : testing::Test {
   void SetUp() override {
     platform::setAllocationLimitForTesting(0);
-    quietly(resize, 8);
-    clear();
+    quietly(resizeHashTable, 8);
+    clearHashTable();
   }
   void TearDown() override { platform::setAllocationLimitForTesting(0); }
   static TTEntry* bucket() { return bucketOf(K).entries; }
@@ -72,7 +72,7 @@ TEST_F(TableTest, ResizeReportsAndClearsOnlyWhenTheSizeChanges) {
   };
   for (const auto& step : steps) {
     storeExact(K, 10, 77, 0, A);
-    EXPECT_EQ(quietly(resize, step.request), step.output) << step.request;
+    EXPECT_EQ(quietly(resizeHashTable, step.request), step.output) << step.request;
     EXPECT_EQ(pvLookup(K) == A, step.entryKept) << step.request;
     Move move;
     int value;
@@ -96,9 +96,9 @@ TEST_F(TableTest, AllocationFailureNeverLeavesTheEngineWithoutATable) {
   for (const auto& c : cases) {
     platform::setAllocationLimitForTesting(0);
     releaseTable();
-    if (c.previous) quietly(resize, c.previous);
+    if (c.previous) quietly(resizeHashTable, c.previous);
     platform::setAllocationLimitForTesting(c.limit);
-    EXPECT_EQ(quietly(resize, c.request), c.output) << c.request;
+    EXPECT_EQ(quietly(resizeHashTable, c.request), c.output) << c.request;
     EXPECT_EQ(transpositionTable.bucketCount, uint64_t(c.megabytes) * 16384);
     storeLower(K, 10, 55, 0, A);
     bool nullAllowed = true;
@@ -109,7 +109,7 @@ TEST_F(TableTest, AllocationFailureNeverLeavesTheEngineWithoutATable) {
   }
   // Once memory is there again the same request succeeds.
   platform::setAllocationLimitForTesting(0);
-  EXPECT_EQ(quietly(resize, 64), "Hash table:   4194304 entries of 16 bytes =   64 MB total\n");
+  EXPECT_EQ(quietly(resizeHashTable, 64), "Hash table:   4194304 entries of 16 bytes =   64 MB total\n");
 }
 
 // A fresh table's pages are mapped before anything uses it, not on the
@@ -117,7 +117,7 @@ TEST_F(TableTest, AllocationFailureNeverLeavesTheEngineWithoutATable) {
 TEST_F(TableTest, FreshTableIsMappedBeforeUse) {
   const long pageSize = sysconf(_SC_PAGESIZE);
   for (int megabytes : {16, 32}) {
-    quietly(resize, megabytes);
+    quietly(resizeHashTable, megabytes);
     waitUntilTableReady();
     const size_t bytes = size_t(transpositionTable.bucketCount) * sizeof(TTBucket);
     ASSERT_EQ(reinterpret_cast<uintptr_t>(transpositionTable.buckets) % uintptr_t(pageSize), 0u);
@@ -127,9 +127,9 @@ TEST_F(TableTest, FreshTableIsMappedBeforeUse) {
     for (unsigned char page : resident) mapped += page & 1;
     EXPECT_EQ(mapped, resident.size()) << megabytes << " MB";
     // A resize while the pages are being mapped abandons them cleanly.
-    quietly(resize, 8);
-    quietly(resize, megabytes);
-    quietly(resize, 8);
+    quietly(resizeHashTable, 8);
+    quietly(resizeHashTable, megabytes);
+    quietly(resizeHashTable, 8);
   }
 }
 
@@ -141,13 +141,13 @@ TEST_F(TableTest, MateScoresReadBackAsTheSameMateDistance) {
       {-32010, 3, 7, -32006}, {-32000, 2, 0, -32002}, {-31999, 3, 9, -31999}, {150, 0, 40, 150},
   };
   for (const auto& c : cases) {
-    clear();
+    clearHashTable();
     storeExact(K, 10, c.value, c.storePly, A);
     Move move;
     int value = 0;
     EXPECT_TRUE(probeQuiescencePV(K, -32767, 32767, c.readPly, move, value));
     EXPECT_EQ(value, c.expected) << c.value << " exact";
-    clear();
+    clearHashTable();
     if (c.value > 0) storeLower(K, 10, c.value, c.storePly, A);
     else storeUpper(K, 10, c.value, c.storePly);
     value = 0;
@@ -187,7 +187,7 @@ TEST_F(TableTest, EachNodeTypeTrustsItsOwnBounds) {
       {"upper above beta", Upper, 20, 0, Cut, 12, 50, true, false, true},
   };
   for (const auto& c : cases) {
-    clear();
+    clearHashTable();
     switch (c.store) {
       case Lower: storeLower(K, c.storeDepth, 100, 0, c.move); break;
       case WeakLower: storeWeakLower(K, c.storeDepth, 100, 0, c.move); break;
@@ -291,7 +291,7 @@ TEST_F(TableTest, StoreRulesAndVictimChoice) {
         {5, A, 1, 0, 1, 0, 0, TT_LOWER}}},
   };
   for (const auto& c : cases) {
-    clear();
+    clearHashTable();
     std::memcpy(static_cast<void*>(bucket()), c.before, sizeof c.before);
     c.store();
     for (int i = 0; i < 4; ++i)
@@ -318,7 +318,7 @@ TEST_F(TableTest, ProbesSeeEveryMatchingEntry) {
   EXPECT_EQ(hashValue, 20);
   // Zero-window quiescence takes the move of the last entry with a lower
   // bound, even when that entry has none.
-  clear();
+  clearHashTable();
   storeLower(K, 5, 20, 0, A);
   storeLower(K, 3, 20, 0, B);
   EXPECT_FALSE(probeQuiescence(K, 500, 0, move, value));
@@ -339,8 +339,8 @@ TEST_F(TableTest, PvNodesCutOnFinalScoresOnly) {
       {128, -20, 0, 100, true},  {128, 32500, 0, 40000, true},
   };
   for (const auto& c : cases) {
-    clear();
-    newSearch();
+    clearHashTable();
+    startTableGeneration();
     storeExact(K, c.depth, c.value, 0, A);
     bucket()[0].generation = 0;  // as if written by the previous search
     Move move;
@@ -361,13 +361,13 @@ TEST_F(TableTest, QuiescencePvProbe) {
   storeExact(K, 1, 20, 0, A);
   EXPECT_TRUE(probeQuiescencePV(K, 50, 100, 0, move, value));  // any exact entry, whatever the window
   EXPECT_EQ(value, 20);
-  clear();
+  clearHashTable();
   storeLower(K, 1, 120, 0, A);
   EXPECT_TRUE(probeQuiescencePV(K, 50, 100, 0, move, value));
   EXPECT_EQ(move, A);
   EXPECT_FALSE(probeQuiescencePV(K, 50, 130, 0, move, value));
   EXPECT_EQ(move, A);
-  clear();
+  clearHashTable();
   storeUpper(K, 1, 40, 0);
   EXPECT_TRUE(probeQuiescencePV(K, 50, 100, 0, move, value));
   EXPECT_EQ(value, 40);
@@ -388,14 +388,14 @@ TEST_F(TableTest, PvTableKeepsBestMovesByFullKey) {
 
 TEST_F(TableTest, HashfullCountsSampledEntriesOfThisSearch) {
   EXPECT_EQ(hashfull(), 0) << "a cleared table";
-  newSearch();
+  startTableGeneration();
   for (int i = 0; i < 1000; ++i) storeUpper(pieceKeys[i / 64][i % 64], 4, 0, 0);
   EXPECT_EQ(hashfull(), 1000);
   for (int i = 0; i < 1000; ++i) storeUpper(pieceKeys[i / 64][i % 64] ^ (1ull << 50), 4, 0, 0);
   EXPECT_EQ(hashfull(), 1000);
-  newSearch();
+  startTableGeneration();
   EXPECT_EQ(hashfull(), 0);
-  clear();
+  clearHashTable();
   EXPECT_EQ(hashfull(), 0);
 }
 
