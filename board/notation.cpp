@@ -209,14 +209,12 @@ Move resolvePawnMove(const Position& p, MoveText m) {
     }
   }
   const Square from = m.from;
-  if (to == p.state->epSquare) return encodeMove(from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
-  const Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
   PieceCode promotion = 0;
   if (rankOf(from) == (us == White ? 6 : 1)) {
     if (m.promotionType == KingType || m.promotionType == PawnType) return 0;
     promotion = makePiece(m.promotionType ? m.promotionType : QueenType, us);
   }
-  return encodeMove(from, to, pawn, p.board[to], promotion, flags);
+  return encodePawnMove(p, pawn, from, to, promotion);
 }
 
 // A king's move of more than one square along its back rank to the g- or

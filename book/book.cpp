@@ -12,8 +12,6 @@ BookReader* bookInPlay = nullptr;
 
 namespace {
 
-constexpr int EntryBytes = 16;
-
 uint64_t readBigEndian(const uint8_t* bytes, int count) {
   uint64_t value = 0;
   for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
@@ -24,6 +22,10 @@ uint64_t readLittleEndian(const uint8_t* bytes, int count) {
   uint64_t value = 0;
   for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
   return value;
+}
+
+void putLittleEndian(uint8_t* bytes, uint64_t value, int count) {
+  for (int i = 0; i < count; ++i) bytes[i] = uint8_t(value >> (8 * i));
 }
 
 // The lowest index whose key is not below `key`, or entryCount; a read
@@ -54,7 +56,7 @@ bool BookReader::openFile(const char* name) {
     return false;
   }
   const off_t size = ftello(file);
-  entryCount = size > 0 ? uint64_t(size) / EntryBytes : 0;
+  entryCount = size > 0 ? uint64_t(size) / BookEntryBytes : 0;
   if (fseeko(file, 0, SEEK_SET) != 0) {
     close();
     return false;
@@ -70,12 +72,12 @@ void BookReader::close() {
 }
 
 bool BookReader::seekEntry(uint64_t index) {
-  return file && index < entryCount && fseeko(file, off_t(index * EntryBytes), SEEK_SET) == 0;
+  return file && index < entryCount && fseeko(file, off_t(index * BookEntryBytes), SEEK_SET) == 0;
 }
 
 bool BookReader::readEntry(BookEntry& entry) {
-  uint8_t bytes[EntryBytes];
-  if (!file || std::fread(bytes, 1, EntryBytes, file) != EntryBytes) return false;
+  uint8_t bytes[BookEntryBytes];
+  if (!file || std::fread(bytes, 1, BookEntryBytes, file) != BookEntryBytes) return false;
   decodeEntry(bytes, entry);
   return true;
 }
@@ -83,10 +85,21 @@ bool BookReader::readEntry(BookEntry& entry) {
 uint64_t NativeBookReader::positionKey(const Position& p) const { return p.state->key; }
 
 void NativeBookReader::decodeEntry(const uint8_t* bytes, BookEntry& entry) const {
+  decodeNativeEntry(bytes, entry);
+}
+
+void decodeNativeEntry(const uint8_t* bytes, BookEntry& entry) {
   entry.key = readLittleEndian(bytes, 8);
   entry.move = uint32_t(readLittleEndian(bytes + 8, 4));
   entry.weight = uint16_t(readLittleEndian(bytes + 12, 2));
   entry.unused = uint16_t(readLittleEndian(bytes + 14, 2));
+}
+
+void encodeNativeEntry(const BookEntry& entry, uint8_t* bytes) {
+  putLittleEndian(bytes, entry.key, 8);
+  putLittleEndian(bytes + 8, entry.move, 4);
+  putLittleEndian(bytes + 12, entry.weight, 2);
+  putLittleEndian(bytes + 14, 0, 2);
 }
 
 uint64_t PolyglotBookReader::positionKey(const Position& p) const { return polyglotKey(p); }

@@ -17,6 +17,12 @@ struct BookEntry {
   uint16_t unused = 0;
 };
 
+// The native record: key, move and weight little-endian, then two spare
+// bytes, written as zero and never read for play.
+constexpr int BookEntryBytes = 16;
+void encodeNativeEntry(const BookEntry& entry, uint8_t* bytes);
+void decodeNativeEntry(const uint8_t* bytes, BookEntry& entry);
+
 struct BookMove {
   Move move = 0;
   uint32_t weight = 0;

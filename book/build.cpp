@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "book/book.h"
+
 namespace {
 
 constexpr uint32_t MostGames = 32768;  // beyond it a position's counts are halved
@@ -15,10 +17,6 @@ void halve(std::vector<BookBuildMove>& moves) {
     m.games = (m.games + 1) / 2;
     m.points = (m.points + 1) / 2;
   }
-}
-
-void putLittleEndian(uint8_t* bytes, uint64_t value, int count) {
-  for (int i = 0; i < count; ++i) bytes[i] = uint8_t(value >> (8 * i));
 }
 
 bool passes(const BookBuildMove& m, const BookFilter& filter) {
@@ -57,10 +55,8 @@ BookWriteResult writeBook(const BookBuildTable& table, const char* name, const B
     bool written = false;
     for (const BookBuildMove& m : table.positions.at(key)) {
       if (!passes(m, filter)) continue;
-      uint8_t bytes[16] = {};
-      putLittleEndian(bytes, key, 8);
-      putLittleEndian(bytes + 8, m.move, 4);
-      putLittleEndian(bytes + 12, filter.uniform ? 1 : m.points, 2);
+      uint8_t bytes[BookEntryBytes];
+      encodeNativeEntry(BookEntry{key, m.move, uint16_t(filter.uniform ? 1 : m.points)}, bytes);
       std::fwrite(bytes, 1, sizeof bytes, file);
       ++result.entries;
       written = true;

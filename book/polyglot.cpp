@@ -40,14 +40,9 @@ Move decodePolyglotMove(const Position& position, uint16_t code) {
   const PieceCode target = position.board[to];
   const int us = pieceColour(piece);
   if (pieceType(piece) == PawnType) {
-    // Coded as the generator codes it, with the pawn it takes: the legality
-    // test accepts no other code.
-    if (to == position.state->epSquare && target == NoPiece)
-      return encodeMove(from, to, piece, piece ^ 1, 0, MoveEnPassant);
-    const Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
     static const int promotionType[5] = {0, KnightType, BishopType, RookType, QueenType};
     const PieceCode promoted = promotion >= 1 && promotion <= 4 ? makePiece(promotionType[promotion], us) : 0;
-    return encodeMove(from, to, piece, target, promoted, flags);
+    return encodePawnMove(position, piece, from, to, promoted);
   }
   // Polyglot writes castling as the king moving onto its own rook, as we do.
   if (pieceType(piece) == KingType && target == makePiece(RookType, us)) return encodeMove(from, to, piece, 0, 0, MoveCastle);

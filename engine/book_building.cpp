@@ -140,11 +140,8 @@ bool sameFile(const char* a, const char* b) {
 }
 
 void writeEntry(std::FILE* out, const BookEntry& e) {
-  uint8_t bytes[16] = {};
-  for (int i = 0; i < 8; ++i) bytes[i] = uint8_t(e.key >> (8 * i));
-  for (int i = 0; i < 4; ++i) bytes[8 + i] = uint8_t(e.move >> (8 * i));
-  bytes[12] = uint8_t(e.weight);
-  bytes[13] = uint8_t(e.weight >> 8);
+  uint8_t bytes[BookEntryBytes];
+  encodeNativeEntry(e, bytes);
   std::fwrite(bytes, 1, sizeof bytes, out);
 }
 
