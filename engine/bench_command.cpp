@@ -12,6 +12,7 @@
 #include "engine/commands.h"
 #include "engine/control.h"
 #include "engine/handlers.h"
+#include "engine/options.h"
 #include "engine/settings.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -65,27 +66,14 @@ const char* const benchPositions[] = {
     "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
 };
 
-// What the bench changes, to be put back when it ends.
-struct SavedSettings {
-  int threads;
-  int hashMegabytes;
-  int tbUsage;
-  bool ownBook;
-  int multiPv;
-  char fen[256];
+// What the bench sets for its searches, put back exactly when it ends.
+const struct {
+  const char* option;
+  int value;
+} benchSettings[] = {
+    {"Threads", 1}, {"Hash", BenchHashMegabytes}, {"Tablebase Usage", 0}, {"OwnBook", 0}, {"MultiPV", 1},
 };
-
-SavedSettings saveSettings() {
-  SavedSettings saved;
-  saved.threads = threadCount.load();
-  // While the small static table serves (no allocation yet), the default size stands in.
-  saved.hashMegabytes = transpositionTable.bucketCount ? int(transpositionTable.bucketCount / 16384) : 64;
-  saved.tbUsage = settings.tbUsage;
-  saved.ownBook = settings.ownBook;
-  saved.multiPv = settings.multiPv;
-  writeFen(game.position, saved.fen);
-  return saved;
-}
+constexpr int BenchSettingCount = int(sizeof benchSettings / sizeof benchSettings[0]);
 
 // Runs one line as if it had been typed.
 void runCommand(const char* format, const char* argument = "") {
@@ -106,12 +94,14 @@ void handleBench(TokenCursor& cursor) {
     }
     depth = given;
   }
-  const SavedSettings saved = saveSettings();
-  setThreadCount(1);
-  resizeHashTable(BenchHashMegabytes);
-  settings.tbUsage = 0;
-  settings.ownBook = false;
-  settings.multiPv = 1;
+  char savedFen[256];
+  writeFen(game.position, savedFen);
+  int saved[BenchSettingCount];
+  for (int i = 0; i < BenchSettingCount; ++i) {
+    const EngineOption& option = *findOption(benchSettings[i].option);
+    saved[i] = option.read();
+    option.write(benchSettings[i].value);
+  }
 
   char go[32];
   std::snprintf(go, sizeof go, "go depth %d", depth);
@@ -126,13 +116,9 @@ void handleBench(TokenCursor& cursor) {
   }
   const int64_t elapsed = currentTimeMs() - start;
 
-  setThreadCount(saved.threads);
-  resizeHashTable(saved.hashMegabytes);
-  settings.tbUsage = saved.tbUsage;
-  settings.ownBook = saved.ownBook;
-  settings.multiPv = saved.multiPv;
+  for (int i = 0; i < BenchSettingCount; ++i) findOption(benchSettings[i].option)->write(saved[i]);
   resetForNewGame();
-  if (!setFen(game.position, saved.fen)) resetGame(game);
+  if (!setFen(game.position, savedFen)) resetGame(game);
 
   std::printf("\n%llu nodes %llu nps\n", (unsigned long long)nodes,
               (unsigned long long)(elapsed > 0 ? nodes * 1000 / uint64_t(elapsed) : nodes * 1000));

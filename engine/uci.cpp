@@ -9,6 +9,7 @@
 #include "engine/commands.h"
 #include "engine/control.h"
 #include "engine/handlers.h"
+#include "engine/options.h"
 #include "engine/settings.h"
 #include "engine/startup.h"
 #include "engine/tablebase_commands.h"
@@ -38,10 +39,6 @@ void trimTrailingBlank(char* text) {
   if (length && text[length - 1] == ' ') text[length - 1] = 0;
 }
 
-void printSpin(const char* name, int value, int minimum, int maximum) {
-  std::printf("option name %s type spin default %d min %d max %d\n", name, value, minimum, maximum);
-}
-
 void setGameFromFen(const char* fen) {
   game.gamePly = 0;
   if (!setFen(game.position, fen)) std::printf("illegal FEN\n");
@@ -54,23 +51,7 @@ void handleUci(TokenCursor&) {
   uciMode = true;
   std::printf("id name Morvane %s 64-bit%s\n", EngineVersion, BuildSuffix);
   std::printf("id author %s\n", AuthorName);
-  printSpin("Hash", 64, 16, 8192);
-  std::printf("option name Ponder type check default false\n");
-  std::printf("option name OwnBook type check default true\n");
-  std::printf("option name Book File type string default book.mbk\n");
-  std::printf("option name UCI_Chess960 type check default false\n");
-  printSpin("MultiPV", 1, 1, 100);
-  printSpin("Threads", defaultThreadCount(), 1, 16);
-  printSpin("Minimum Split Depth", 6, 4, 10);
-  if (tablebasesLoaded) {
-    std::printf("option name GaviotaTbPath type string default %s\n", MORVANE_DEFAULT_TABLEBASE_PATH);
-    printSpin("GaviotaTbCache", 32, 4, 256);
-    std::printf("option name GaviotaTbCompression type combo default cp4 var %s\n",
-                "uncompressed var cp1 var cp2 var cp3 var cp4");
-    std::printf("option name Tablebase Usage type combo default Only At Root var %s\n",
-                "Disable var Only At Root var Everywhere");
-  }
-  std::printf("option name Clear Hash type button\n");
+  printOptions();
   std::printf("uciok\n");
 }
 
@@ -147,12 +128,10 @@ void handleSetOption(TokenCursor& cursor) {
     appendWord(name, sizeof name, word, sizeof name);
   }
   trimTrailingBlank(name);
-  if (equalsIgnoringCase(name, "Clear Hash")) {
-    clearHashTable();
-    return;
-  }
-  if (equalsIgnoringCase(name, "Book File") && hasValue && cursor.atEnd()) {
-    setBookFile("");  // an empty value closes the book
+  const EngineOption* option = findOption(name);
+  if (!option) return;
+  if (option->type == OptionType::Button || (option->emptyValueAllowed && hasValue && cursor.atEnd())) {
+    option->apply("", 0);
     return;
   }
   if (!hasValue || cursor.atEnd()) return;
@@ -162,45 +141,7 @@ void handleSetOption(TokenCursor& cursor) {
     if (*part) appendWord(value, sizeof value, part, sizeof value);
   }
   trimTrailingBlank(value);
-  const int number = readInteger(value);
-
-  if (equalsIgnoringCase(name, "Hash")) {
-    resizeHashTable(number);
-  } else if (equalsIgnoringCase(name, "OwnBook")) {
-    setOwnBook(equalsIgnoringCase(value, "true"));
-  } else if (equalsIgnoringCase(name, "Book File")) {
-    setBookFile(value);
-  } else if (equalsIgnoringCase(name, "MultiPV")) {
-    settings.multiPv = number < 1 ? 1 : number;
-  } else if (equalsIgnoringCase(name, "Threads")) {
-    // The threads' tables change: a running search ends first.
-    const int count = number < 1 ? 1 : number > MaxThreads ? MaxThreads : number;
-    if (count != threadCount.load()) stopSearch();
-    setThreadCount(number);
-  } else if (equalsIgnoringCase(name, "UCI_Chess960")) {
-    settings.chess960 = std::strcmp(value, "true") == 0;
-    gameEvalInfo.chess960 = settings.chess960;
-  } else if (equalsIgnoringCase(name, "Minimum Split Depth")) {
-    stopSearch();  // the threads read the split depths without a lock
-    setMinSplitDepth(number);
-  } else if (equalsIgnoringCase(name, "GaviotaTbPath")) {
-    std::snprintf(settings.tbPath, sizeof settings.tbPath, "%s", value);
-    settings.tbSettingsChanged = true;
-  } else if (equalsIgnoringCase(name, "GaviotaTbCache")) {
-    settings.tbCacheMegabytes = number < 4 ? 4 : number > 256 ? 256 : number;
-    settings.tbSettingsChanged = true;
-  } else if (equalsIgnoringCase(name, "GaviotaTbCompression")) {
-    const char* schemes[5] = {"uncompressed", "cp1", "cp2", "cp3", "cp4"};
-    for (int i = 0; i < 5; ++i)
-      if (equalsIgnoringCase(value, schemes[i])) settings.tbCompression = i;
-    settings.tbSettingsChanged = true;
-  } else if (equalsIgnoringCase(name, "Tablebase Usage")) {
-    if (equalsIgnoringCase(value, "Disable")) settings.tbUsage = 0;
-    else if (equalsIgnoringCase(value, "Only At Root")) settings.tbUsage = 2;
-    else if (equalsIgnoringCase(value, "Everywhere")) settings.tbUsage = 3;
-  } else if (equalsIgnoringCase(name, "Ponder")) {
-    settings.ponder = std::strcmp(value, "true") == 0;
-  }
+  option->apply(value, readInteger(value));
 }
 
 void applyPendingTablebaseSettings() {

@@ -116,3 +116,24 @@ TEST(Uci, HashOptionResizesAndReportsOnlyChanges) {
   };
   EXPECT_EQ(hashLines, expected);
 }
+
+// The bench searches with its own settings and puts the user's back.
+TEST(Uci, BenchPutsBackTheSettingsItChanges) {
+  auto lines = runScript({"uci", "setoption name Hash value 128", "setoption name MultiPV value 2",
+                          "setoption name Tablebase Usage value Disable", "bench 2", "position startpos",
+                          "go depth 3", "wait"});
+  std::vector<std::string> hashLines;
+  int secondLines = 0;
+  for (const auto& line : lines) {
+    if (startsWith(line, "Hash table:")) hashLines.push_back(line);
+    if (startsWith(line, "info multipv 2 depth 3 ")) ++secondLines;
+  }
+  const std::vector<std::string> expected = {
+      "Hash table:   4194304 entries of 16 bytes =   64 MB total",
+      "Hash table:   8388608 entries of 16 bytes =  128 MB total",
+      "Hash table:   1048576 entries of 16 bytes =   16 MB total",  // the bench's
+      "Hash table:   8388608 entries of 16 bytes =  128 MB total",
+  };
+  EXPECT_EQ(hashLines, expected);
+  EXPECT_GE(secondLines, 1) << "MultiPV 2 again after the bench";
+}
