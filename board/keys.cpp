@@ -98,18 +98,10 @@ void fillPsq(int type, const int16_t (*table)[4][2]) {
 
 }  // namespace
 
-// clang-format off
 const PackedScore pieceValue[16] = {
-    0, 0,
-    13238552, -13238552,    // pawns (202, 280)
-    0, 0,                   // kings
-    44041024, -44041024,    // knights (672, 832)
-    47645538, -47645538,    // bishops (727, 866)
-    70452658, -70452658,    // rooks (1075, 1458)
-    143395609, -143395609,  // queens (2188, 2841)
-    0, 0,
+    0, 0, PawnValue, -PawnValue, 0, 0, KnightValue, -KnightValue, BishopValue, -BishopValue,
+    RookValue, -RookValue, QueenValue, -QueenValue, 0, 0,
 };
-// clang-format on
 
 namespace {
 constexpr int32_t packedWeight(int32_t weight, int colour) { return weight | weight << (PhaseFieldBits * (1 + colour)); }

@@ -10,6 +10,13 @@ extern uint64_t castleKeys[16];
 extern uint64_t sideKeys[2];
 extern uint64_t epKeys[8];
 extern PackedScore psqTable[16][64];
+// Material values, middlegame and endgame: the one home of these numbers.
+constexpr PackedScore PawnValue = pack(202, 280);
+constexpr PackedScore KnightValue = pack(672, 832);
+constexpr PackedScore BishopValue = pack(727, 866);
+constexpr PackedScore RookValue = pack(1075, 1458);
+constexpr PackedScore QueenValue = pack(2188, 2841);
+// By piece code, negative for black.
 extern const PackedScore pieceValue[16];
 extern const int32_t phaseWeight[16];
 

@@ -60,10 +60,10 @@ void scaleWithoutPawns(const PlyState& st, const MaterialCounts& m, MaterialEntr
     const int sign = T::Sign;
     const int ours = sign * egOf(st.material[Us]);
     const int theirs = -sign * egOf(st.material[Them]) - egOf(pieceValue[WhitePawn]) * m.pawns[Them];
-    if (ours - theirs <= 866) {
+    if (ours - theirs <= egOf(BishopValue)) {
       // More than three bishops would shift the wrong way; they leave the scale alone.
       const int shift = m.bishops[Us] >= 3 ? 0 : 3 - m.bishops[Us];
-      scale = uint8_t(ours == theirs || ours <= 1458 ? 0 : 128 >> shift);
+      scale = uint8_t(ours == theirs || ours <= egOf(RookValue) ? 0 : 128 >> shift);
     }
   }
 }

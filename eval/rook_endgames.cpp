@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "board/keys.h"
 #include "eval/endgame_view.h"
 #include "eval/material.h"
 
@@ -17,8 +18,9 @@ int rookAgainstPawn(const EndgameView<Strong>& view, Square rook, Square pawn) {
   const Square strongKing = view.strongKing, weakKing = view.weakKing;
   const int wtm = view.wtm();
   const int kingToPawn = distance[strongKing][pawn];
-  if (fileOf(strongKing) == fileOf(pawn) && rankOf(strongKing) < rankOf(pawn)) return 1458 - 8 * kingToPawn;
-  if (distance[weakKing][pawn] + wtm > 3 && distance[weakKing][rook] > 2) return 1458 - 8 * kingToPawn;
+  const int rookWins = egOf(RookValue) - 8 * kingToPawn;
+  if (fileOf(strongKing) == fileOf(pawn) && rankOf(strongKing) < rankOf(pawn)) return rookWins;
+  if (distance[weakKing][pawn] + wtm > 3 && distance[weakKing][rook] > 2) return rookWins;
   if (rankOf(pawn) <= 2 && distance[weakKing][pawn] == 1 && rankOf(strongKing) >= 3 && kingToPawn - wtm > 2)
     return 8 * (10 - kingToPawn);
   const Square front = pawn - 8;
