@@ -64,7 +64,7 @@ void selectLargest(MoveEntry* cursor) {
   *cursor = top;
 }
 
-// Stage 3: captures in key order. King captures are safe by construction;
+// The good captures, in key order. King captures are safe by construction;
 // a capture that loses by the exchange test (and gives no discovered check)
 // waits, unscreened, until the quiet moves are done.
 Move nextGoodCapture(MovePicker& picker, const Position& p, const SearchStack& ss) {

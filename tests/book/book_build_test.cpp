@@ -82,7 +82,7 @@ TEST(PgnReader, NulBytes) {
   EXPECT_EQ(games[0].moves, "e2e4 e7e5 g1f3 b8c6");
 }
 
-// The Part's arithmetic: three games with two wins and a loss score 4 points
+// The weights' arithmetic: three games with two wins and a loss score 4 points
 // (66.7%); a draw-only move scores 50%; all lost is never written.
 TEST(BookBuild, FiltersAndWeights) {
   BookBuildTable table;
