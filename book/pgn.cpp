@@ -4,30 +4,22 @@
 #include <cstring>
 
 #include "board/notation.h"
+#include "platform/line_reader.h"
 
 namespace {
 
-// One line of any length, without its line end; false at the end of the
-// file. Read byte by byte: a NUL byte would hide the rest of a chunk from a
-// string reader, the line feed behind it included, and run the next line
-// into this one. The line's text ends at a NUL, as a typed line's does.
+// The next line; false at the end of the file. A line too long to keep is
+// counted and read as an empty one: the game it belonged to ends at the
+// first move that no longer fits.
 bool readLine(PgnReader& reader, std::string& line) {
   if (reader.hasPendingLine) {
     line.swap(reader.pendingLine);
     reader.hasPendingLine = false;
     return true;
   }
-  line.clear();
-  bool any = false, ended = false;
-  int c;
-  while ((c = std::getc(reader.file)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (c == 0) ended = true;
-    if (!ended) line.push_back(char(c));
-  }
-  if (!any) return false;
-  while (!line.empty() && line.back() == '\r') line.pop_back();
+  const LineRead read = readBoundedLine(reader.file, line);
+  if (read == LineRead::End) return false;
+  if (read == LineRead::TooLong) ++reader.longLinesSkipped;
   ++reader.linesRead;
   return true;
 }

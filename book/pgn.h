@@ -1,5 +1,5 @@
 // A reader of PGN game collections for the book builder: tag pairs, then
-// the movetext, read one game at a time. Lines of any length; comments
+// the movetext, read one game at a time. Lines up to a megabyte; comments
 // ("{...}" and ";" to the end of the line), variations in parentheses
 // (nested), numeric annotation glyphs and "%" escape lines are skipped.
 #pragma once
@@ -12,6 +12,7 @@
 struct PgnReader {
   std::FILE* file = nullptr;
   long linesRead = 0;
+  long longLinesSkipped = 0;  // longer than any reader keeps
   std::string movetext;  // the current game's, one line per '\n'
   size_t cursor = 0;
   std::string pendingLine;  // the next game's first tag line, read with the movetext

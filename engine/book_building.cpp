@@ -13,6 +13,7 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "book/build.h"
+#include "platform/line_reader.h"
 #include "book/pgn.h"
 #include "engine/commands.h"
 
@@ -122,6 +123,8 @@ void buildBook(const char* pgnName, const char* bookName, const MakeBookOptions&
   printProgress(table, counts);
   if (counts.fromSetup || counts.skipped)
     std::printf(" (%d replayed from their FEN tag, %d skipped without a legal FEN)", counts.fromSetup, counts.skipped);
+  if (reader.longLinesSkipped)
+    std::printf(" (%ld lines longer than %zu characters read as empty)", reader.longLinesSkipped, MaxLineLength);
   std::printf("\n");
   closePgn(reader);
   const BookWriteResult written = writeBook(table, bookName, options.filter);

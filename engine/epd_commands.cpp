@@ -16,6 +16,7 @@
 #include "engine/timeman.h"
 #include "epd/suite.h"
 #include "eval/evalinfo.h"
+#include "platform/line_reader.h"
 #include "platform/platform.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -141,10 +142,10 @@ void handleEpdTest(TokenCursor& cursor) {
   TestTotals totals;
   std::string line;
   int lineNumber = 0;
-  for (LineRead read; (read = readEpdLine(file, line)) != LineRead::End;) {
+  for (LineRead read; (read = readBoundedLine(file, line)) != LineRead::End;) {
     ++lineNumber;
     if (read == LineRead::TooLong) {
-      std::printf("line %d is longer than %zu characters: skipped\n", lineNumber, MaxEpdLineLength);
+      std::printf("line %d is longer than %zu characters: skipped\n", lineNumber, MaxLineLength);
       continue;
     }
     if (!line.empty()) runTestLine(line, totals, moveTime);
@@ -201,9 +202,9 @@ void handleEpdPerft(TokenCursor& cursor) {
   PerftTotals totals;
   std::string line;
   int lineNumber = 0;
-  for (LineRead read; (read = readEpdLine(file, line)) != LineRead::End;) {
+  for (LineRead read; (read = readBoundedLine(file, line)) != LineRead::End;) {
     std::printf("#%d ", ++lineNumber);
-    if (read == LineRead::TooLong) std::printf("line is longer than %zu characters: skipped\n", MaxEpdLineLength);
+    if (read == LineRead::TooLong) std::printf("line is longer than %zu characters: skipped\n", MaxLineLength);
     else runPerftLine(line, maxDepth, totals);
   }
   std::fclose(file);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/attacks.h"
 #include "board/game.h"
@@ -19,6 +20,7 @@
 #include "eval/bitbases.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "platform/line_reader.h"
 #include "platform/platform.h"
 #include "search/ordering.h"
 #include "search/search.h"
@@ -74,35 +76,18 @@ void joinArguments(int count, char** arguments) {
   }
 }
 
-enum class LineRead { Line, Refused, End };
+static_assert(MaxLineLength < size_t(LineBufferSize), "a whole line fits the command buffer");
 
-// Reads one line whole, without its line feed or carriage return. What follows
-// a NUL byte up to the line feed is dropped, as the line's text ends there. A
-// line longer than the buffer is refused as a whole: running a cut piece of
-// it could play a stray move or command.
-LineRead readLine() {
-  size_t length = 0;
-  bool ended = false, tooLong = false, anything = false;
-  int c;
-  while ((c = std::getc(stdin)) != EOF && c != '\n') {
-    anything = true;
-    if (c == 0) ended = true;
-    if (ended) continue;
-    if (length + 1 >= size_t(LineBufferSize)) {
-      tooLong = true;
-      continue;
-    }
-    lineBuffer[length++] = char(c);
-  }
-  if (c == EOF && !anything) return LineRead::End;
-  lineBuffer[length] = 0;
-  if (length && lineBuffer[length - 1] == '\r') lineBuffer[--length] = 0;
-  if (tooLong) {
-    lineBuffer[0] = 0;
-    std::printf("line longer than %d bytes ignored\n", LineBufferSize - 1);
-    return LineRead::Refused;
-  }
-  return LineRead::Line;
+// Reads the next command line into the command buffer. A line too long to
+// keep is refused as a whole: running a cut piece of it could play a stray
+// move or command.
+LineRead readCommandLine() {
+  static std::string line;  // keeps its capacity from line to line
+  const LineRead read = readBoundedLine(stdin, line);
+  lineBuffer[0] = 0;
+  if (read == LineRead::TooLong) std::printf("line longer than %zu bytes ignored\n", MaxLineLength);
+  if (read == LineRead::Line) std::memcpy(lineBuffer, line.c_str(), line.size() + 1);
+  return read;
 }
 
 }  // namespace
@@ -141,11 +126,8 @@ void runCommandLoop() {
     executeLine();
     runningArguments = false;
   }
-  while (!quitRequested) {
-    const LineRead read = readLine();
-    if (read == LineRead::End) break;
+  for (LineRead read; !quitRequested && (read = readCommandLine()) != LineRead::End;)
     if (read == LineRead::Line) executeLine();
-  }
 }
 
 void shutDown() {

@@ -21,21 +21,6 @@ std::FILE* openTestFile(const char* name) {
   return nullptr;
 }
 
-LineRead readEpdLine(std::FILE* file, std::string& line) {
-  line.clear();
-  int c;
-  bool any = false, tooLong = false;
-  while ((c = std::getc(file)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    if (line.size() < MaxEpdLineLength) line.push_back(char(c));
-    else tooLong = true;
-  }
-  if (!any) return LineRead::End;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return tooLong ? LineRead::TooLong : LineRead::Line;
-}
-
 std::vector<std::string> cutFields(const std::string& line) {
   std::vector<std::string> fields;
   size_t i = 0;

@@ -16,12 +16,6 @@ struct Position;
 // The name as given, then with ".epd", then both under "tests/epd/"; null
 // when none opens.
 std::FILE* openTestFile(const char* name);
-// The next line without its line end. Lines of any length are read whole up
-// to a limit no real EPD line comes near; a longer one is skipped to its end
-// and reported as too long rather than read in pieces.
-enum class LineRead { Line, TooLong, End };
-constexpr size_t MaxEpdLineLength = 1 << 20;
-LineRead readEpdLine(std::FILE* file, std::string& line);
 // The fields of a line cut at ';' (runs of ';' count as one, as the command
 // words do): every field in order, the last one being the rest of the line
 // after the final ';'.

@@ -25,7 +25,7 @@ std::vector<std::string> san(TestBoard& board, const std::vector<Move>& moves) {
 
 }  // namespace
 
-TEST(EpdSuite, LinesAndFields) {
+TEST(EpdSuite, Fields) {
   const struct {
     std::string line;
     std::vector<std::string> fields;
@@ -36,27 +36,6 @@ TEST(EpdSuite, LinesAndFields) {
       {"", {""}},
   };
   for (const auto& c : cases) EXPECT_EQ(cutFields(c.line), c.fields) << c.line;
-
-  // CR LF ends, a missing last line end, a line far beyond any fixed buffer,
-  // and one beyond the limit, which is skipped whole.
-  const std::string path = testing::TempDir() + "lines.epd";
-  const std::string longLine(5000, 'x');
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fprintf(f, "first\r\n%s\n", longLine.c_str());
-  for (size_t i = 0; i <= MaxEpdLineLength; ++i) std::fputc('y', f);
-  std::fprintf(f, "\nlast");
-  std::fclose(f);
-  f = std::fopen(path.c_str(), "rb");
-  std::string line;
-  EXPECT_EQ(readEpdLine(f, line), LineRead::Line);
-  EXPECT_EQ(line, "first");
-  EXPECT_EQ(readEpdLine(f, line), LineRead::Line);
-  EXPECT_EQ(line, longLine);
-  EXPECT_EQ(readEpdLine(f, line), LineRead::TooLong);
-  EXPECT_EQ(readEpdLine(f, line), LineRead::Line);
-  EXPECT_EQ(line, "last");
-  EXPECT_EQ(readEpdLine(f, line), LineRead::End);
-  std::fclose(f);
 }
 
 TEST(EpdSuite, SolutionAndCreditMoves) {
