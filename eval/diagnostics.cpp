@@ -1,6 +1,6 @@
-// The term and piece-square tables of the "eval" and "psq" commands. They
-// call the same term routines as the search, one colour at a time with the
-// running sum reset, so that the rows cannot drift from what is evaluated.
+// The term and piece-square tables of the "eval" and "psq" commands. The
+// term table takes its rows from the walk of the term groups that the search
+// sums, so that the rows cannot drift from what is evaluated.
 #include "eval/diagnostics.h"
 
 #include "board/bitops.h"
@@ -8,15 +8,35 @@
 #include "board/position.h"
 #include "eval/evalinfo.h"
 #include "eval/material.h"
-#include "eval/passed.h"
 #include "eval/pawns.h"
-#include "eval/pieces.h"
 #include "eval/taper.h"
 #include "eval/terms.h"
 
 namespace {
 
 const char* const pieceRowNames[7] = {"", "pawn", "king", "knight", "bishop", "rook", "queen"};
+
+// How each term row shows: its name, the white piece whose piece-square sums
+// it adds (NoPiece: none), and whether it shows only when it scores.
+struct TermRowLayout {
+  const char* name;
+  PieceCode piece;
+  bool onlyWhenScoring;
+};
+
+constexpr TermRowLayout termRowLayout[TermRowCount] = {
+    {"pawn", WhitePawn, false},
+    {"castling", NoPiece, true},
+    {"king wings", NoPiece, true},
+    {"knight", WhiteKnight, false},
+    {"bishop", WhiteBishop, false},
+    {"rook", WhiteRook, false},
+    {"queen", WhiteQueen, false},
+    {"king", WhiteKing, false},
+    {"passed pawns", NoPiece, false},
+    {"development", NoPiece, false},
+    {"hanging pcs", NoPiece, true},
+};
 
 PackedScore psqOf(const Position& p, PieceCode code) {
   PackedScore sum = 0;
@@ -28,18 +48,6 @@ void addRow(EvalTable& t, const char* name, PackedScore white, PackedScore black
   t.rows[t.rowCount++] = EvalTermRow{name, white, black};
   t.totalWhite += white;
   t.totalBlack += black;
-}
-
-// One piece type's row: its piece-square sums and its routine's terms.
-void addPieceRow(EvalTable& t, EvalInfo& info, const Position& p, PieceCode whiteCode, void (*whiteTerms)(EvalInfo&),
-                 void (*blackTerms)(EvalInfo&)) {
-  info.score = 0;
-  whiteTerms(info);
-  const PackedScore white = psqOf(p, whiteCode) + info.score;
-  info.score = 0;
-  blackTerms(info);
-  const PackedScore black = psqOf(p, whiteCode + 1) + info.score;
-  addRow(t, pieceRowNames[pieceType(whiteCode)], white, black);
 }
 
 }  // namespace
@@ -66,53 +74,18 @@ void computeEvalTable(EvalInfo& info, Position& p, EvalTable& t) {
   addRow(t, "material", material[White], material[Black]);
   t.materialBonus = entry.value - taper(t.phase, material[White] + material[Black]);
 
-  // Pawns without the pawn entry's king terms: the shelters count in the
-  // king row, the castling rights and kings on opposite wings in rows of
-  // their own when they score.
-  startFullEvaluation(info, p, st);
-  probePawns(info);
-  PawnEntry scratch;
-  const PackedScore whitePawns = psqOf(p, WhitePawn) + pawnTerms<White>(p, scratch) - blockedPawns<White>(p) * BlockedPawn;
-  const PackedScore blackPawns = psqOf(p, BlackPawn) - pawnTerms<Black>(p, scratch) + blockedPawns<Black>(p) * BlockedPawn;
-  addRow(t, "pawn", whitePawns, blackPawns);
-  const PackedScore whiteRights = castlingRightsTerm(st.castling, White), blackRights = castlingRightsTerm(st.castling, Black);
-  if (whiteRights || blackRights) addRow(t, "castling", whiteRights, blackRights);
-  const PackedScore whiteWing = oppositeWingsTerm(p, White), blackWing = oppositeWingsTerm(p, Black);
-  if (whiteWing || blackWing) addRow(t, "king wings", whiteWing, blackWing);
-
-  addPawnAttacks<White>(info, p, st);
-  addPawnAttacks<Black>(info, p, st);
-  setMobilityAreas(info, p);
-  addPieceRow(t, info, p, WhiteKnight, evaluateKnights<White>, evaluateKnights<Black>);
-  addPieceRow(t, info, p, WhiteBishop, evaluateBishops<White>, evaluateBishops<Black>);
-  mergeAttacks(info, info.knightAttacks);
-  mergeAttacks(info, info.bishopAttacks);
-  addPieceRow(t, info, p, WhiteRook, evaluateRooks<White>, evaluateRooks<Black>);
-  mergeAttacks(info, info.rookAttacks);
-  addPieceRow(t, info, p, WhiteQueen, evaluateQueens<White>, evaluateQueens<Black>);
-  mergeAttacks(info, info.queenAttacks);
-  mergeAttacks(info, info.kingAttacks);
-  st.attacks[White] = info.attacked[White];
-  st.attacks[Black] = info.attacked[Black];
-  addPieceRow(t, info, p, WhiteKing, evaluateKingSafety<White>, evaluateKingSafety<Black>);
-
-  info.score = 0;
-  evaluatePassedPawns<White>(info);
-  const PackedScore whitePassed = info.score;
-  info.score = 0;
-  evaluatePassedPawns<Black>(info);
-  addRow(t, "passed pawns", whitePassed, info.score);
-
-  PackedScore whiteDevelopment = developmentTerm<White>(info), blackDevelopment = -developmentTerm<Black>(info);
-  if (entry.spaceWeight != 0) {
-    whiteDevelopment += spaceTerm<White>(info, p, entry.spaceWeight);
-    blackDevelopment -= spaceTerm<Black>(info, p, entry.spaceWeight);
+  ColourTerms rows[TermRowCount];
+  itemizeTermGroups(info, p, st, entry, rows);
+  for (int row = 0; row < TermRowCount; ++row) {
+    const TermRowLayout& layout = termRowLayout[row];
+    ColourTerms terms = rows[row];
+    if (layout.onlyWhenScoring && !terms.white && !terms.black) continue;
+    if (layout.piece) {
+      terms.white += psqOf(p, layout.piece);
+      terms.black += psqOf(p, layout.piece + 1);
+    }
+    addRow(t, layout.name, terms.white, terms.black);
   }
-  addRow(t, "development", whiteDevelopment, blackDevelopment);
-
-  // White's column holds what black's threatened pieces give white.
-  const PackedScore whiteHanging = -multipleThreatsTerm<Black>(info), blackHanging = multipleThreatsTerm<White>(info);
-  if (whiteHanging || blackHanging) addRow(t, "hanging pcs", whiteHanging, blackHanging);
 
   const PawnEntry& pawns = *info.pawnEntry;
   t.pawnRace = (p.pieceCount[White] == 0 && pawns.passedFiles[Black]) || (p.pieceCount[Black] == 0 && pawns.passedFiles[White]);

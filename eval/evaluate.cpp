@@ -1,6 +1,6 @@
 // The evaluation driver: final values, material table, recognizers, the
-// evaluation cache, the lazy estimate and the full evaluation with its term
-// groups in a fixed order, then scaling, tempo and fifty-move damping.
+// evaluation cache, the lazy estimate and the full evaluation (its term
+// groups walked by eval/terms.cpp), then scaling, tempo and fifty-move damping.
 #include "eval/evaluate.h"
 
 #include "board/attacks.h"
@@ -11,9 +11,6 @@
 #include "board/ordertables.h"
 #include "board/position.h"
 #include "eval/material.h"
-#include "eval/passed.h"
-#include "eval/pawns.h"
-#include "eval/pieces.h"
 #include "eval/taper.h"
 #include "eval/terms.h"
 
@@ -60,69 +57,16 @@ int lazyEstimate(const PlyState& prev, Move m, int phase) {
   return prev.evalWhite + taper(phase, delta);
 }
 
-// The piece groups in their order; each sees in `attacked` what the earlier
-// groups added.
-void runPieceTerms(EvalInfo& info, PlyState& st) {
-  const Position& p = *info.position;
-  // A side without pieces of a kind adds nothing but an empty attack set;
-  // endings skip most of the groups this way.
-  auto group = [&info](Bitboard pieces, Bitboard& attacks, void (*evaluateGroup)(EvalInfo&)) {
-    if (pieces) evaluateGroup(info);
-    else attacks = 0;
-  };
-  group(p.pieces[WhiteKnight], info.knightAttacks[White], evaluateKnights<White>);
-  group(p.pieces[BlackKnight], info.knightAttacks[Black], evaluateKnights<Black>);
-  group(p.pieces[WhiteBishop], info.bishopAttacks[White], evaluateBishops<White>);
-  group(p.pieces[BlackBishop], info.bishopAttacks[Black], evaluateBishops<Black>);
-  mergeAttacks(info, info.knightAttacks);
-  mergeAttacks(info, info.bishopAttacks);
-  group(p.pieces[WhiteRook], info.rookAttacks[White], evaluateRooks<White>);
-  group(p.pieces[BlackRook], info.rookAttacks[Black], evaluateRooks<Black>);
-  mergeAttacks(info, info.rookAttacks);
-  group(p.pieces[WhiteQueen], info.queenAttacks[White], evaluateQueens<White>);
-  group(p.pieces[BlackQueen], info.queenAttacks[Black], evaluateQueens<Black>);
-  mergeAttacks(info, info.queenAttacks);
-  mergeAttacks(info, info.kingAttacks);
-  // The piece routines have filled the checkers, blockers and pinners; the
-  // merged unions are the attack data the generators and legality tests use.
-  st.attacks[White] = info.attacked[White];
-  st.attacks[Black] = info.attacked[Black];
-  evaluateKingSafety<White>(info);
-  evaluateKingSafety<Black>(info);
-}
-
 // The full evaluation (steps after the cache and the lazy exit). Returns the
 // scaled value from white's view, or sets *mate when the side that just
 // moved can be mated by a queen contact check.
 int evaluateFully(EvalInfo& info, Position& p, PlyState& st, const MaterialEntry& entry, const int* scale,
                   bool& mate) {
-  // 1. Scratch, king neighbourhoods.
-  startFullEvaluation(info, p, st);
-  // 2. Piece-square sum and pawn structure.
-  info.score = st.psq;
-  probePawns(info);
-  info.score += info.pawnEntry->score;
-  // 3. Pawn attacks, pawn checks, pawn threats; blocked pawns; mobility areas.
-  addPawnAttacks<White>(info, p, st);
-  addPawnAttacks<Black>(info, p, st);
-  info.score -= blockedPawns<White>(p) * BlockedPawn;
-  info.score += blockedPawns<Black>(p) * BlockedPawn;
-  setMobilityAreas(info, p);
-  // 4. Pieces and king safety.
-  runPieceTerms(info, st);
-  // 5. Mate shortcut.
-  if (st.kingThreat[p.opponent] == 2 && st.checkers == 0) {
+  if (!sumTermGroups(info, p, st, entry)) {
     mate = true;
     return 0;
   }
-  // 6. Passed pawns, development, space, several pieces under attack at once.
-  evaluatePassedPawns<White>(info);
-  evaluatePassedPawns<Black>(info);
-  info.score += developmentTerm<White>(info) - developmentTerm<Black>(info);
-  if (entry.spaceWeight != 0)
-    info.score += spaceTerm<White>(info, p, entry.spaceWeight) - spaceTerm<Black>(info, p, entry.spaceWeight);
-  info.score += multipleThreatsTerm<White>(info) - multipleThreatsTerm<Black>(info);
-  // 7. Taper and scale.
+  // Taper and scale.
   int v = entry.value + taper(entry.phase, info.score);
   v = v * (v > 0 ? scale[White] : scale[Black]) / 128;
   if (v == 0 && (scale[White] == 0 || scale[Black] == 0)) st.tempo = 0;

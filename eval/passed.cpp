@@ -69,17 +69,23 @@ PackedScore passerTerm(const EvalInfo& info, int f) {
   return t;
 }
 
+namespace {
+
 template <int Us>
-void evaluatePassedPawns(EvalInfo& info) {
+PackedScore passedPawnTerm(const EvalInfo& info) {
   PackedScore total = 0;
   for (unsigned files = info.pawnEntry->passedFiles[Us]; files; files &= files - 1)
     total += passerTerm<Us>(info, __builtin_ctz(files));
-  if (Us == White) info.score += total;
-  else info.score -= total;
+  return total;
 }
 
-template void evaluatePassedPawns<White>(EvalInfo&);
-template void evaluatePassedPawns<Black>(EvalInfo&);
+}  // namespace
+
+ColourTerms passedPawnTerms(const EvalInfo& info) {
+  const PackedScore white = passedPawnTerm<White>(info);
+  return {white, -passedPawnTerm<Black>(info)};
+}
+
 template PackedScore passerTerm<White>(const EvalInfo&, int);
 template PackedScore passerTerm<Black>(const EvalInfo&, int);
 template PackedScore passerPathTerm<White>(const Position&, const PlyState&, Square);

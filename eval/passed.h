@@ -3,14 +3,15 @@
 #pragma once
 
 #include "board/types.h"
+#include "eval/terms.h"
 
 struct EvalInfo;
 struct Position;
 struct PlyState;
 
-// Adds Us's passed-pawn terms to info.score (black's subtracted). Runs after
-// the king safety, when the current record's attacks are complete.
-template <int Us> void evaluatePassedPawns(EvalInfo& info);
+// Both colours' passed-pawn terms. Run after the king safety, when the
+// current record's attacks are complete.
+ColourTerms passedPawnTerms(const EvalInfo& info);
 
 // One passer's terms, for the most advanced Us pawn on file f, from Us's own
 // view; and the path term alone, for the passer on s. Exposed for tests.

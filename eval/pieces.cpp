@@ -283,16 +283,9 @@ PackedScore queenContact(Side<Us>& side) {
   return term;
 }
 
+// The group routines return their terms from Us's own view.
 template <int Us>
-void addScore(EvalInfo& info, PackedScore t) {
-  if (Us == White) info.score += t;
-  else info.score -= t;
-}
-
-}  // namespace
-
-template <int Us>
-void evaluateKnights(EvalInfo& info) {
+PackedScore evaluateKnights(EvalInfo& info) {
   using T = ColourTraits<Us>;
   Side<Us> side(info);
   const Position& p = side.p;
@@ -320,11 +313,11 @@ void evaluateKnights(EvalInfo& info) {
     if (T::relativeRank(s) == 0) ++info.undeveloped[Us];
     t += outpostTerm<Us>(info, s, true);
   }
-  addScore<Us>(info, t);
+  return t;
 }
 
 template <int Us>
-void evaluateBishops(EvalInfo& info) {
+PackedScore evaluateBishops(EvalInfo& info) {
   using T = ColourTraits<Us>;
   Side<Us> side(info);
   const Position& p = side.p;
@@ -360,11 +353,11 @@ void evaluateBishops(EvalInfo& info) {
     t += trappedBishopTerm<Us>(info, s);
     if (info.chess960) t += cornerBishopTerm<Us>(info, s);
   }
-  addScore<Us>(info, t);
+  return t;
 }
 
 template <int Us>
-void evaluateRooks(EvalInfo& info) {
+PackedScore evaluateRooks(EvalInfo& info) {
   using T = ColourTraits<Us>;
   Side<Us> side(info);
   const Position& p = side.p;
@@ -409,11 +402,11 @@ void evaluateRooks(EvalInfo& info) {
     t += rookFileTerm<Us>(info, s);
     t += rookTrappedByKingTerm<Us>(info, s, mobility);
   }
-  addScore<Us>(info, t);
+  return t;
 }
 
 template <int Us>
-void evaluateQueens(EvalInfo& info) {
+PackedScore evaluateQueens(EvalInfo& info) {
   using T = ColourTraits<Us>;
   Side<Us> side(info);
   const Position& p = side.p;
@@ -443,11 +436,11 @@ void evaluateQueens(EvalInfo& info) {
     }
     t += popCount(a & ~(p.pieces[Us] | info.pawnAttacks[T::Them] | info.pieceAttacks[T::Them])) * QueenMobility;
   }
-  addScore<Us>(info, t);
+  return t;
 }
 
 template <int Us>
-void evaluateKingSafety(EvalInfo& info) {
+PackedScore evaluateKingSafety(EvalInfo& info) {
   using T = ColourTraits<Us>;
   Side<Us> side(info);
   const Position& p = side.p;
@@ -474,19 +467,47 @@ void evaluateKingSafety(EvalInfo& info) {
       if (!(nextFile & (p.pieces[WhitePawn] | p.pieces[BlackPawn]))) term -= KingOnEdgeOpenFile;
     }
   }
-  addScore<Us>(info, term - pack(danger, 0));
+  return term - pack(danger, 0);
 }
 
-template void evaluateKnights<White>(EvalInfo&);
-template void evaluateKnights<Black>(EvalInfo&);
-template void evaluateBishops<White>(EvalInfo&);
-template void evaluateBishops<Black>(EvalInfo&);
-template void evaluateRooks<White>(EvalInfo&);
-template void evaluateRooks<Black>(EvalInfo&);
-template void evaluateQueens<White>(EvalInfo&);
-template void evaluateQueens<Black>(EvalInfo&);
-template void evaluateKingSafety<White>(EvalInfo&);
-template void evaluateKingSafety<Black>(EvalInfo&);
+// A side without pieces of a kind adds nothing but an empty attack set;
+// endings skip most of the groups this way.
+template <PackedScore (*WhiteGroup)(EvalInfo&), PackedScore (*BlackGroup)(EvalInfo&)>
+ColourTerms runGroup(EvalInfo& info, PieceCode whiteCode, Bitboard (&attacks)[2]) {
+  const Position& p = *info.position;
+  ColourTerms t;
+  if (p.pieces[whiteCode]) t.white = WhiteGroup(info);
+  else attacks[White] = 0;
+  if (p.pieces[whiteCode + 1]) t.black = -BlackGroup(info);
+  else attacks[Black] = 0;
+  return t;
+}
+
+}  // namespace
+
+ColourTerms knightTerms(EvalInfo& info) {
+  return runGroup<evaluateKnights<White>, evaluateKnights<Black>>(info, WhiteKnight,
+                                                                  info.knightAttacks);
+}
+
+ColourTerms bishopTerms(EvalInfo& info) {
+  return runGroup<evaluateBishops<White>, evaluateBishops<Black>>(info, WhiteBishop,
+                                                                  info.bishopAttacks);
+}
+
+ColourTerms rookTerms(EvalInfo& info) {
+  return runGroup<evaluateRooks<White>, evaluateRooks<Black>>(info, WhiteRook, info.rookAttacks);
+}
+
+ColourTerms queenTerms(EvalInfo& info) {
+  return runGroup<evaluateQueens<White>, evaluateQueens<Black>>(info, WhiteQueen,
+                                                                info.queenAttacks);
+}
+
+ColourTerms kingSafetyTerms(EvalInfo& info) {
+  const PackedScore white = evaluateKingSafety<White>(info);
+  return {white, -evaluateKingSafety<Black>(info)};
+}
 
 template PackedScore outpostTerm<White>(const EvalInfo&, Square, bool);
 template PackedScore outpostTerm<Black>(const EvalInfo&, Square, bool);

@@ -1,20 +1,20 @@
-// Piece terms (knights, bishops, rooks, queens) and king safety. Each routine
-// works for one colour, adds its terms to info.score (black's subtracted),
-// builds its attack union and the king-attack counters, and fills the check
-// and pin data of the current record. The driver calls them in a fixed order
-// and merges the unions into info.attacked between the groups.
+// Piece terms (knights, bishops, rooks, queens) and king safety, each group
+// run for white, then black. Besides their terms the groups build the attack
+// unions, the king-attack counters, and the check and pin data of the current
+// record; the term walk merges the unions into info.attacked between them.
 #pragma once
 
 #include "board/types.h"
+#include "eval/terms.h"
 
 struct EvalInfo;
 
-template <int Us> void evaluateKnights(EvalInfo& info);
-template <int Us> void evaluateBishops(EvalInfo& info);
-template <int Us> void evaluateRooks(EvalInfo& info);
-template <int Us> void evaluateQueens(EvalInfo& info);
-// Also raises kingThreat[Us] on a queen-contact mate threat against Us.
-template <int Us> void evaluateKingSafety(EvalInfo& info);
+ColourTerms knightTerms(EvalInfo& info);
+ColourTerms bishopTerms(EvalInfo& info);
+ColourTerms rookTerms(EvalInfo& info);
+ColourTerms queenTerms(EvalInfo& info);
+// Also raises kingThreat[c] on a queen-contact mate threat against c.
+ColourTerms kingSafetyTerms(EvalInfo& info);
 
 // Single terms of the routines above, from Us's own view, exposed so that
 // tests can check their values. They read the evaluation record as it stands

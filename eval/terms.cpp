@@ -1,6 +1,6 @@
-// The steps of the full evaluation shared by the driver and the term table:
-// scratch and king zones, pawn attacks, blocked pawns, mobility areas,
-// development, space and multiple threats.
+// The term groups of the full evaluation in their one order, and the small
+// steps between them: scratch and king zones, pawn attacks, blocked pawns,
+// mobility areas, development, space and multiple threats.
 #include "eval/terms.h"
 
 #include "board/attacks.h"
@@ -8,8 +8,15 @@
 #include "board/colour.h"
 #include "board/position.h"
 #include "eval/evalinfo.h"
+#include "eval/material.h"
+#include "eval/passed.h"
+#include "eval/pawns.h"
+#include "eval/pieces.h"
 
 namespace {
+
+constexpr PackedScore BlockedPawn = pack(7, 21);
+constexpr PackedScore MultipleThreat = pack(38, 64);
 
 // By the number of a side's knights and bishops on its own first rank.
 constexpr int developmentPenalty[16] = {0, 3, 10, 15, 25, 38, 51, 77, 69, 79, 89, 100, 115, 115, 115, 115};
@@ -22,8 +29,8 @@ inline Bitboard minorsAndMajors(const Position& p, int c) {
   return p.pieces[WhiteKnight + c] | p.pieces[WhiteBishop + c] | p.pieces[WhiteRook + c] | p.pieces[WhiteQueen + c];
 }
 
-}  // namespace
-
+// Clears the scratch of one full evaluation and the record's check and pin
+// data, and sets the king neighbourhoods.
 void startFullEvaluation(EvalInfo& info, const Position& p, PlyState& st) {
   for (int c = 0; c < 2; ++c) {
     info.pieceAttacks[c] = 0;
@@ -37,6 +44,8 @@ void startFullEvaluation(EvalInfo& info, const Position& p, PlyState& st) {
   st.blockers[White] = st.blockers[Black] = 0;
 }
 
+// Pawn attacks, checks by pawns, pieces attacked by pawns, and a pawn attack
+// on the enemy king's zone.
 template <int Us>
 void addPawnAttacks(EvalInfo& info, const Position& p, PlyState& st) {
   using T = ColourTraits<Us>;
@@ -55,9 +64,6 @@ void addPawnAttacks(EvalInfo& info, const Position& p, PlyState& st) {
   if (attacks & info.kingZone[Them]) info.kingAttackers[Them] += 1;
 }
 
-template void addPawnAttacks<White>(EvalInfo&, const Position&, PlyState&);
-template void addPawnAttacks<Black>(EvalInfo&, const Position&, PlyState&);
-
 // What the own pawns leave free and the enemy pawns do not guard, plus every
 // enemy piece.
 void setMobilityAreas(EvalInfo& info, const Position& p) {
@@ -68,21 +74,17 @@ void setMobilityAreas(EvalInfo& info, const Position& p) {
   }
 }
 
+// Us's pawns with any piece on the square in front.
 template <int Us>
 int blockedPawns(const Position& p) {
   return popCount(ColourTraits<Us>::forward(p.pieces[ColourTraits<Us>::Pawn]) & occupied(p));
 }
 
-template int blockedPawns<White>(const Position&);
-template int blockedPawns<Black>(const Position&);
-
+// The development, space and multiple-threat terms are from Us's own view.
 template <int Us>
 PackedScore developmentTerm(const EvalInfo& info) {
   return -pack(developmentPenalty[info.undeveloped[Us]], 0);
 }
-
-template PackedScore developmentTerm<White>(const EvalInfo&);
-template PackedScore developmentTerm<Black>(const EvalInfo&);
 
 // Safe central squares behind and beside the own pawns, weighted by the
 // material table for positions with many minor pieces.
@@ -98,19 +100,87 @@ PackedScore spaceTerm(const EvalInfo& info, const Position& p, int weight) {
   return pack((popCount(safe) + popCount(safe & behind)) * weight / 8, 0);
 }
 
-template PackedScore spaceTerm<White>(const EvalInfo&, const Position&, int);
-template PackedScore spaceTerm<Black>(const EvalInfo&, const Position&, int);
-
 template <int Us>
 PackedScore multipleThreatsTerm(const EvalInfo& info) {
   const int n = popCount(info.threatened[Us]);
   return n > 1 ? -(n - 1) * MultipleThreat : 0;
 }
 
-template PackedScore multipleThreatsTerm<White>(const EvalInfo&);
-template PackedScore multipleThreatsTerm<Black>(const EvalInfo&);
-
 void mergeAttacks(EvalInfo& info, const Bitboard* sets) {
   info.attacked[White] |= sets[White];
   info.attacked[Black] |= sets[Black];
+}
+
+// The one order of the term groups. Itemized (the "eval" table), each group
+// goes to its row; otherwise (the search) into info.score, and the rows and
+// the table's extra steps compile away. A braced pair computes white's part
+// first, as the groups run everywhere.
+template <bool Itemized>
+bool walkTermGroups(EvalInfo& info, Position& p, PlyState& st, const MaterialEntry& entry,
+                    ColourTerms* rows) {
+  auto add = [&](TermRow row, ColourTerms t) {
+    if constexpr (Itemized) {
+      rows[row].white += t.white;
+      rows[row].black += t.black;
+    } else {
+      info.score += t.white + t.black;
+    }
+  };
+  // 1. Scratch, king neighbourhoods.
+  startFullEvaluation(info, p, st);
+  // 2. Piece-square sum and pawn structure. The table takes the pawn entry
+  // apart (its shelters count in the king row) and shows the piece-square
+  // sums in the piece rows itself.
+  probePawns(info);
+  if constexpr (Itemized) {
+    PawnEntry scratch;
+    add(PawnRow, {pawnTerms<White>(p, scratch), -pawnTerms<Black>(p, scratch)});
+    const int rights = st.castling;
+    add(CastlingRow, {castlingRightsTerm(rights, White), castlingRightsTerm(rights, Black)});
+    add(KingWingsRow, {oppositeWingsTerm(p, White), oppositeWingsTerm(p, Black)});
+  } else {
+    info.score = st.psq + info.pawnEntry->score;
+  }
+  // 3. Pawn attacks, pawn checks, pawn threats; blocked pawns; mobility areas.
+  addPawnAttacks<White>(info, p, st);
+  addPawnAttacks<Black>(info, p, st);
+  add(PawnRow, {-blockedPawns<White>(p) * BlockedPawn, blockedPawns<Black>(p) * BlockedPawn});
+  setMobilityAreas(info, p);
+  // 4. Pieces and king safety; each group sees in `attacked` what the
+  // earlier groups added.
+  add(KnightRow, knightTerms(info));
+  add(BishopRow, bishopTerms(info));
+  mergeAttacks(info, info.knightAttacks);
+  mergeAttacks(info, info.bishopAttacks);
+  add(RookRow, rookTerms(info));
+  mergeAttacks(info, info.rookAttacks);
+  add(QueenRow, queenTerms(info));
+  mergeAttacks(info, info.queenAttacks);
+  mergeAttacks(info, info.kingAttacks);
+  // The piece routines have filled the checkers, blockers and pinners; the
+  // merged unions are the attack data the generators and legality tests use.
+  st.attacks[White] = info.attacked[White];
+  st.attacks[Black] = info.attacked[Black];
+  add(KingRow, kingSafetyTerms(info));
+  // 5. Mate shortcut; the table shows every row regardless.
+  if (!Itemized && st.kingThreat[p.opponent] == 2 && st.checkers == 0) return false;
+  // 6. Passed pawns, development, space, several pieces under attack at once.
+  add(PassedPawnRow, passedPawnTerms(info));
+  add(DevelopmentRow, {developmentTerm<White>(info), -developmentTerm<Black>(info)});
+  if (const int weight = entry.spaceWeight)
+    add(DevelopmentRow, {spaceTerm<White>(info, p, weight), -spaceTerm<Black>(info, p, weight)});
+  // White's column holds what black's threatened pieces give white.
+  add(HangingRow, {-multipleThreatsTerm<Black>(info), multipleThreatsTerm<White>(info)});
+  return true;
+}
+
+}  // namespace
+
+bool sumTermGroups(EvalInfo& info, Position& p, PlyState& st, const MaterialEntry& entry) {
+  return walkTermGroups<false>(info, p, st, entry, nullptr);
+}
+
+void itemizeTermGroups(EvalInfo& info, Position& p, PlyState& st, const MaterialEntry& entry,
+                       ColourTerms (&rows)[TermRowCount]) {
+  walkTermGroups<true>(info, p, st, entry, rows);
 }

@@ -1,35 +1,49 @@
-// The steps of the full evaluation that the driver and the term table of the
-// "eval" command share, so that the table shows what the search evaluates.
+// The term groups of the full evaluation in the one order that both the
+// search and the "eval" table walk: the search sums them, the table keeps
+// each row's white and black parts.
 #pragma once
 
 #include "board/types.h"
 
 struct EvalInfo;
+struct MaterialEntry;
 struct Position;
 struct PlyState;
 
-constexpr PackedScore BlockedPawn = pack(7, 21);
-constexpr PackedScore MultipleThreat = pack(38, 64);
+// A term group's part of each colour, both from white's view (black's part
+// is normally negative).
+struct ColourTerms {
+  PackedScore white = 0;
+  PackedScore black = 0;
+};
 
-// Clears the scratch of one full evaluation and the record's check and pin
-// data, and sets the king neighbourhoods.
-void startFullEvaluation(EvalInfo& info, const Position& position, PlyState& st);
-// Pawn attacks, checks by pawns, pieces attacked by pawns, and a pawn attack
-// on the enemy king's zone.
-template <int Us>
-void addPawnAttacks(EvalInfo& info, const Position& position, PlyState& st);
-// The squares on which each colour's piece moves count as mobility.
-void setMobilityAreas(EvalInfo& info, const Position& position);
-// Us's pawns with any piece on the square in front.
-template <int Us>
-int blockedPawns(const Position& position);
-// From Us's own view: the development penalty, the space bonus (weight from
-// the material table), and the penalty for several pieces attacked at once.
-template <int Us>
-PackedScore developmentTerm(const EvalInfo& info);
-template <int Us>
-PackedScore spaceTerm(const EvalInfo& info, const Position& position, int weight);
-template <int Us>
-PackedScore multipleThreatsTerm(const EvalInfo& info);
-// attacked[c] |= sets[c] for both colours.
-void mergeAttacks(EvalInfo& info, const Bitboard* sets);
+// The rows of the "eval" table that the term groups fill, in table order.
+// The piece rows hold the piece routines' terms; the table adds the
+// piece-square sums to them.
+enum TermRow {
+  PawnRow,         // the structure without the king terms, and blocked pawns
+  CastlingRow,     // the castling rights
+  KingWingsRow,    // pawns on a king's wing when the kings are on opposite wings
+  KnightRow,
+  BishopRow,
+  RookRow,
+  QueenRow,
+  KingRow,         // king safety, with the pawn shelter
+  PassedPawnRow,   // the passers' terms that depend on the pieces
+  DevelopmentRow,  // development and space
+  HangingRow,      // several pieces under attack at once
+  TermRowCount
+};
+
+// The terms of the full evaluation after the material table's value, summed
+// into info.score (white's view) from the piece-square sum on. Fills the
+// scratch of the record and the current record's attack, check and pin data.
+// Returns false, with the sum unfinished, when the side that just moved can
+// be mated by a queen contact check: the search scores the mate instead.
+bool sumTermGroups(EvalInfo& info, Position& position, PlyState& st, const MaterialEntry& entry);
+
+// The same walk adding each group to its row instead (rows start zeroed):
+// the pawn entry taken apart, no piece-square sums, and no stop at a mate
+// threat. Leaves the records as sumTermGroups does.
+void itemizeTermGroups(EvalInfo& info, Position& position, PlyState& st, const MaterialEntry& entry,
+                       ColourTerms (&rows)[TermRowCount]);

@@ -11,6 +11,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
+#include "eval/diagnostics.h"
 #include "eval/evaluate.h"
 #include "eval_support.h"
 #include "platform/platform.h"
@@ -50,6 +51,22 @@ std::vector<Move> legalMoves(const Position& p) {
   return moves;
 }
 
+// Each FEN of allFens() followed by the FENs after each of its legal moves.
+std::vector<std::string> positionFamilies() {
+  std::vector<std::string> fens;
+  for (const std::string& fen : allFens()) {
+    TestBoard parent(fen.c_str());
+    fens.push_back(fen);
+    for (Move m : legalMoves(parent.position)) {
+      char text[256];
+      parent.make(m);
+      fens.push_back(writeFen(parent.position, text));
+      unmakeMove(parent.position, m);
+    }
+  }
+  return fens;
+}
+
 // The attack, check and pin data left by the evaluation equal a fresh computation.
 void expectCurrentAttackData(Position& p, const std::string& where) {
   PlyState& st = *p.state;
@@ -83,24 +100,37 @@ TEST(Evaluate, StartPosition) {
 TEST(Evaluate, MirroredPositionsScoreAlike) {
   EvalTables t;
   int compared = 0;
-  for (const std::string& fen : allFens()) {
-    TestBoard parent(fen.c_str());
-    std::vector<std::string> family = {fen};
-    for (Move m : legalMoves(parent.position)) {
-      char text[256];
-      parent.make(m);
-      family.push_back(writeFen(parent.position, text));
-      unmakeMove(parent.position, m);
-    }
-    for (const std::string& f : family) {
-      TestBoard board(f.c_str());
-      flip(board.position);
-      flip(board.position);
-      const int v = evaluateFull(t.info, board.position);
-      flip(board.position);
-      EXPECT_EQ(evaluateFull(t.info, board.position), v) << f;
-      ++compared;
-    }
+  for (const std::string& f : positionFamilies()) {
+    TestBoard board(f.c_str());
+    flip(board.position);
+    flip(board.position);
+    const int v = evaluateFull(t.info, board.position);
+    flip(board.position);
+    EXPECT_EQ(evaluateFull(t.info, board.position), v) << f;
+    ++compared;
+  }
+  EXPECT_GT(compared, 500);
+}
+
+// The term table of "eval" takes the full evaluation apart: its final score,
+// scaled, is what the evaluation returns. A draw found by make, a
+// recognizer's value and a mate threat have no table, and the table shows
+// the value before the fifty-move damping.
+TEST(Evaluate, TermTableAddsUpToTheEvaluation) {
+  EvalTables t;
+  int compared = 0;
+  for (const std::string& f : positionFamilies()) {
+    TestBoard board(f.c_str());
+    Position& p = board.position;
+    const uint64_t recognized = t.info.recognizerHits;
+    const int v = evaluateFull(t.info, p);
+    const bool byRecognizer = t.info.recognizerHits != recognized;
+    if (byRecognizer || (p.state->evalFlags & EvalDrawn) || p.state->rule50 > 50) continue;
+    EvalTable table;
+    computeEvalTable(t.info, p, table);
+    const int scale = table.finalScore > 0 ? table.whiteScale : table.blackScale;
+    EXPECT_EQ(table.finalScore * scale / 128, p.sideToMove == White ? v : -v) << f;
+    ++compared;
   }
   EXPECT_GT(compared, 500);
 }
