@@ -69,14 +69,14 @@ void reportConsole(int depth, int score, int kind, const Move* pv) {
 void printConsoleLine(const char* indent, int depth, int score, int kind, const Move* pv) {
   const SearchContext& ctx = searchContext;
   const char mark = kind == ReportLowerBound ? '+' : kind == ReportUpperBound ? '-' : ' ';
-  // The line is written move by move on the game position, then taken back.
-  Position& position = game.position;
+  // The line is written move by move on a copy of the root: the game
+  // position belongs to the main thread, which may read it meanwhile.
+  Position position;
   PlyState records[101];
+  copyPosition(position, game.position, &records[0]);
   char pvText[100 * 13 + 1];
   char* out = pvText;
   *out = 0;
-  int made = 0;
-  Move played[100];
   for (int i = 0; i < 100 && pv[i]; ++i) {
     char san[16];
     moveToSan(position, pv[i], san);
@@ -85,11 +85,9 @@ void printConsoleLine(const char* indent, int depth, int score, int kind, const 
     std::memcpy(out, san, length);
     out += length;
     *out = 0;
-    makeMove(position, pv[i], records[made]);
+    makeMove(position, pv[i], records[i + 1]);
     computeAttacks(position);
-    played[made++] = pv[i];
   }
-  while (made > 0) unmakeMove(position, played[--made]);
   char time[24], scoreText[24];
   std::printf("%s%2d/%2d%c %5s %9llu %7d %6s %s\n", indent, depth, ctx.maxSelDepth + 1, mark,
               formatConsoleTime(ctx.elapsed, time), (unsigned long long)ctx.totalNodes, nodesPerSecond(),
