@@ -15,7 +15,6 @@
 #include "eval/evalinfo.h"
 #include "platform/platform.h"
 #include "search/ordering.h"
-#include "search/parallel_stats.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -55,17 +54,6 @@ void think() {
   // "pondering" was set when the search was ordered: a "ponderhit" that came
   // before this point has already cleared it.
   allocateTime();
-  for (int i = 0; i < threadCount; ++i) {
-    searchThreads[i].nodes.store(0, std::memory_order_relaxed);
-    searchThreads[i].tbHits.store(0, std::memory_order_relaxed);
-    searchThreads[i].selDepth.store(0, std::memory_order_relaxed);
-  }
-  searchContext.totalNodes = searchContext.totalTbHits = 0;
-  searchContext.maxSelDepth = 0;
-  resetTablebaseStatistics();
-  if constexpr (ParallelStatsOn) clearParallelStats();
-  splitCount.store(0);
-  mostSplitPointsOwned.store(0);
   SearchRequest request;
   request.root = &game.position;
   request.searchMoves = givenRootMoves;

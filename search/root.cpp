@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "search/extensions.h"
 #include "search/node.h"
+#include "search/parallel_stats.h"
 #include "search/tt.h"
 #include "tablebase/tablebase.h"
 
@@ -361,6 +362,21 @@ Window aspirationWindow(int previous, int depth) {
   return w;
 }
 
+// Every count a search reports starts from zero.
+void resetSearchCounters() {
+  for (int i = 0; i < threadCount; ++i) {
+    searchThreads[i].nodes.store(0, std::memory_order_relaxed);
+    searchThreads[i].tbHits.store(0, std::memory_order_relaxed);
+    searchThreads[i].selDepth.store(0, std::memory_order_relaxed);
+  }
+  searchContext.totalNodes = searchContext.totalTbHits = 0;
+  searchContext.maxSelDepth = 0;
+  resetTablebaseStatistics();
+  if constexpr (ParallelStatsOn) clearParallelStats();
+  splitCount.store(0);
+  mostSplitPointsOwned.store(0);
+}
+
 // Thread 0 takes its root: a copy of the request's position, with the last
 // move played one stack entry above the root.
 void takeRoot(SearchThread& t, const SearchRequest& request) {
@@ -453,7 +469,8 @@ Move iterativeDeepening(const SearchRequest& request) {
   SearchContext& ctx = searchContext;
   RootMoveList& list = rootMoves;
 
-  // 1. The root and the driver's state.
+  // 1. The counters, the root and the driver's state.
+  resetSearchCounters();
   takeRoot(t, request);
   SearchStack* ss = &t.stack[1];
   ctx.multiPv = request.multiPv;
