@@ -32,7 +32,7 @@ void applyBookFile(const char* value, int) { setBookFile(value); }
 
 void applyChess960(const char* value, int) {
   settings.chess960 = std::strcmp(value, "true") == 0;
-  gameEvalInfo.chess960 = settings.chess960;
+  setSetupChess960(settings.chess960);
 }
 
 void applyMultiPv(const char*, int number) { settings.multiPv = number < 1 ? 1 : number; }

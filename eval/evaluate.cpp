@@ -161,3 +161,5 @@ void initEvaluation() {
   // the attack data alone.
   if (allocateEvalTables(gameEvalInfo)) setupEvaluator = evaluateForSetup;
 }
+
+void setSetupChess960(bool on) { gameEvalInfo.chess960 = on; }

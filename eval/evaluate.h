@@ -15,8 +15,10 @@ constexpr int FullWindow = Infinity;
 int evaluate(EvalInfo& info, Position& position, int alpha, int beta);
 
 // The evaluation record of the game position, used by position setup and
-// game moves.
+// game moves; only the evaluation writes it.
 extern EvalInfo gameEvalInfo;
+// Whether positions set up from now on are Chess960 ones (corner bishops).
+void setSetupChess960(bool on);
 
 // Allocates the tables of gameEvalInfo and installs the evaluation as the
 // setup evaluator of positions.
