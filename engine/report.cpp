@@ -100,8 +100,7 @@ void reportIterationStart(int depth) {
 
 void reportCurrentMove(Move move, int number) {
   if (!uciMode) return;
-  SearchContext& ctx = searchContext;
-  ctx.elapsed = currentTimeMs() - ctx.startTime;
+  const SearchContext& ctx = searchContext;
   char text[8];
   std::printf("info currmove %s currmovenumber %d nodes %llu nps %d hashfull %d tbhits %llu\n",
               moveToCoordinates(move, settings.chess960, text), number, (unsigned long long)ctx.totalNodes, nodesPerSecond(), hashfull(),

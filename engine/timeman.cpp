@@ -54,83 +54,91 @@ void allocateTime() {
   timeBudget.earlyStopTime = clamp32(settings.ponder ? target * 33 / 100 : target * 25 / 100);
 }
 
-Move startOfSearch() {
+SearchStart startOfSearch() {
+  SearchStart start;
   ++searchesSinceReset;
   if (searchesSinceReset < 6 && settings.ownBook) {
     if (Move move = bookMoveBeforeSearch(game.position)) {
       searchesSinceReset = 0;
-      searchContext.ponderMove = 0;
-      return move;
+      start.bookMove = move;
+      return start;
     }
   }
   if (searchesSinceReset < 2 && !workingLimits.fixedLimit && timeBudget.maximumTime > 2 * int64_t(timeBudget.extendedTime))
     timeBudget.targetTime = clamp32(int64_t(timeBudget.targetTime) + timeBudget.targetTime / 2);
   const SearchLimits& limits = workingLimits;
   if (limits.nodeLimit >= 1 && limits.nodeLimit < 30000) {
-    searchContext.pollMask = maskBelow(limits.nodeLimit);
+    start.pollMask = maskBelow(limits.nodeLimit);
   } else {
     int w = timeBudget.maximumTime;
     if (w == 0 || w >= 2048) w = 2048;
-    searchContext.pollMask = maskBelow(w + 5);
+    start.pollMask = maskBelow(w + 5);
   }
-  return 0;
+  return start;
 }
 
-bool checkTime() {
-  SearchContext& ctx = searchContext;
-  ctx.elapsed = currentTimeMs() - ctx.startTime;
-  searchHooks.reportCallback(ctx.iterationDepth, 0, ReportPeriodic, nullptr);
+TimeCheck checkTime(const SearchProgress& progress) {
+  TimeCheck check;
   const SearchLimits& limits = workingLimits;
   if (limits.nodeLimit) {
-    const int64_t remaining = int64_t(limits.nodeLimit) - int64_t(ctx.totalNodes);
+    const int64_t remaining = int64_t(limits.nodeLimit) - int64_t(progress.nodes);
     if (remaining <= 0) {
       raiseStop();
-      return true;
+      check.stop = true;
+      return check;
     }
-    ctx.pollMask = maskBelow(int64_t(uint32_t(remaining)));
-    return stopRequested.load(std::memory_order_relaxed);
+    check.pollMask = maskBelow(int64_t(uint32_t(remaining)));
+    check.stop = stopRequested.load(std::memory_order_relaxed);
+    return check;
   }
   int64_t w = 2048;
   if (!pondering.load(std::memory_order_relaxed) && limits.depthLimit == 0) {
-    const int64_t remaining = timeBudget.maximumTime - ctx.elapsed;
+    const int64_t remaining = timeBudget.maximumTime - progress.elapsed;
     if (remaining < 2048) {
       if (remaining < 30) {
         raiseStop();
-        return true;
+        check.stop = true;
+        return check;
       }
       w = remaining;
     }
-    if (!limits.fixedLimit && !ctx.bestMoveChanged && !ctx.scoreDropped && ctx.elapsed > timeBudget.targetTime) {
+    if (!limits.fixedLimit && !progress.bestMoveChanged && !progress.scoreDropped &&
+        progress.elapsed > timeBudget.targetTime) {
       raiseStop();
-      return true;
+      check.stop = true;
+      return check;
     }
   }
-  ctx.pollMask = maskBelow(w + 5);
-  return stopRequested.load(std::memory_order_relaxed);
+  check.pollMask = maskBelow(w + 5);
+  check.stop = stopRequested.load(std::memory_order_relaxed);
+  return check;
 }
 
 int targetTime() { return timeBudget.targetTime; }
 
-bool iterationDone(int depth) {
-  SearchContext& ctx = searchContext;
+IterationVerdict iterationDone(const SearchProgress& progress) {
+  IterationVerdict verdict;
   const SearchLimits& limits = workingLimits;
-  const RootMoveList& list = rootMoves;
-  if (limits.depthLimit && depth >= limits.depthLimit) return true;
+  const int depth = progress.depth;
+  verdict.stop = true;
+  if (limits.depthLimit && depth >= limits.depthLimit) return verdict;
   // The scores of the moves after the first are only bounds here: the search
   // tested them against the margin itself.
-  if (depth == 1 && searchesSinceReset > 3 && list.count > 1 && ctx.bestStandsOut) ctx.easyMove = list.moves[0].move;
+  if (depth == 1 && searchesSinceReset > 3 && progress.rootMoveCount > 1 && progress.bestStandsOut)
+    verdict.easyMove = progress.firstRootMove;
   const bool ponderingNow = pondering.load(std::memory_order_relaxed);
   if (depth > 10) {
-    if (depth >= 56) return true;
-    if (ctx.bestMove == ctx.easyMove && !limits.fixedLimit && !ponderingNow) {
-      if (ctx.elapsed > timeBudget.earlyStopTime) return true;
-      const uint64_t bestNodes = list.moves[0].totalNodes;
-      if (100 * bestNodes > 90 * ctx.totalNodes && ctx.elapsed > timeBudget.earlyStopTime / 2) return true;
+    if (depth >= 56) return verdict;
+    if (progress.bestMove == progress.easyMove && !limits.fixedLimit && !ponderingNow) {
+      if (progress.elapsed > timeBudget.earlyStopTime) return verdict;
+      if (100 * progress.bestMoveNodes > 90 * progress.nodes && progress.elapsed > timeBudget.earlyStopTime / 2)
+        return verdict;
     }
   }
   if (!limits.fixedLimit && !ponderingNow) {
-    const int factor = ctx.bestMoveChanged || ctx.scoreDropped ? 85 : 65;
-    if (ctx.elapsed > int64_t(timeBudget.targetTime) * factor / 100) return true;
+    const int factor = progress.bestMoveChanged || progress.scoreDropped ? 85 : 65;
+    if (progress.elapsed > int64_t(timeBudget.targetTime) * factor / 100) return verdict;
   }
-  return false;
+  verdict.stop = false;
+  return verdict;
 }

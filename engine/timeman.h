@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/types.h"
+#include "search/request.h"
 
 struct TimeBudget {
   int maximumTime = 0;    // hard limit
@@ -22,9 +23,9 @@ void allocateTime();
 // The time hooks of the search. startOfSearch counts the search, tries the
 // book (a move it returns replaces the search), grants the first search of
 // a game its bonus and sets the search's poll interval.
-Move startOfSearch();
-bool checkTime();             // true: the search must stop (the stop flags are raised)
-bool iterationDone(int depth);  // true: start no further iteration
+SearchStart startOfSearch();
+TimeCheck checkTime(const SearchProgress& progress);  // a stop raises the stop flags
+IterationVerdict iterationDone(const SearchProgress& progress);
 int targetTime();
 // Largest power of two not above n (n >= 1), minus one.
 int maskBelow(int64_t n);

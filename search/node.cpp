@@ -35,7 +35,7 @@ bool enterNode(SearchThread& t) {
   }
   countNode(t);
   if (t.index == 0 && (t.nodes.load(std::memory_order_relaxed) & uint64_t(searchContext.pollMask)) == 0 &&
-      searchHooks.checkTime()) {
+      timeCheckStops()) {
     // Every thread must stop, whatever the hook did itself; in the first
     // iteration the stop waits for its end.
     raiseThreadStops();

@@ -25,6 +25,37 @@ struct SearchRequest {
   int standOutMargin = 0;
 };
 
+// What a running search tells the hooks that decide when it ends.
+struct SearchProgress {
+  int64_t elapsed = 0;  // milliseconds since the search began
+  uint64_t nodes = 0;   // of every thread
+  int depth = 0;        // the iteration being searched, or just completed
+  int rootMoveCount = 0;
+  Move bestMove = 0;
+  Move firstRootMove = 0;       // the head of the root list, the best after an iteration
+  uint64_t bestMoveNodes = 0;   // spent below the head of the list, every iteration
+  Move easyMove = 0;            // the move the search may stop early on, or 0
+  bool bestMoveChanged = false;  // in the current iteration
+  bool scoreDropped = false;
+  // After the first iteration: the best beat every other root move by the
+  // request's margin.
+  bool bestStandsOut = false;
+};
+
+// The answers of the hooks: the caller's decisions, carried out by the search.
+struct SearchStart {
+  Move bookMove = 0;  // a move that replaces the search, or 0
+  int pollMask = 2047;  // thread 0 checks the time when its nodes & pollMask == 0
+};
+struct TimeCheck {
+  bool stop = false;  // the hook has raised the stop flags
+  int pollMask = 2047;
+};
+struct IterationVerdict {
+  bool stop = false;  // start no further iteration
+  Move easyMove = 0;  // a move to stop early on from now on, or 0 for no change
+};
+
 // Kinds of the reporting callback.
 constexpr int ReportPeriodic = 0, ReportLowerBound = 1, ReportUpperBound = 2, ReportExact = 4;
 
@@ -39,17 +70,17 @@ struct SearchHooks {
   // A new iteration of `depth` begins; called only once a second has passed.
   void (*iterationStarted)(int depth);
   // The root move about to be searched and its number from 1; called only
-  // once a second has passed (by the elapsed time last recorded, which a
-  // hook that prints may refresh).
+  // once a second has passed (by the elapsed time last recorded, refreshed
+  // just before the call).
   void (*currentMove)(Move move, int number);
-  // Before the first iteration: a book move that replaces the search, or 0.
-  // May set searchContext.pollMask for the limits.
-  Move (*startOfSearch)();
-  // Called by thread 0 when its node count AND searchContext.pollMask is 0:
-  // true when the search must stop (the hook raises the stop flags).
-  bool (*checkTime)();
-  // After each complete iteration: true when no further one should start.
-  bool (*iterationDone)(int depth);
+  // Before the first iteration: a book move, and the poll interval for the
+  // limits.
+  SearchStart (*startOfSearch)();
+  // Called by thread 0 when its node count AND the poll mask is 0, after the
+  // periodic report.
+  TimeCheck (*checkTime)(const SearchProgress& progress);
+  // After each complete iteration.
+  IterationVerdict (*iterationDone)(const SearchProgress& progress);
   // The time the search is meant to take in milliseconds, 0 for none.
   int (*targetTime)();
   // Once the search is over, before it returns: may wait, as a ponder search

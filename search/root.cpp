@@ -21,9 +21,9 @@ namespace {
 void ignoreReport(int, int, int, const Move*) {}
 void ignoreDepth(int) {}
 void ignoreMove(Move, int) {}
-Move noBookMove() { return 0; }
-bool neverStop() { return false; }
-bool neverStopAfterIteration(int) { return false; }
+SearchStart noBookMove() { return SearchStart{}; }
+TimeCheck neverStop(const SearchProgress&) { return TimeCheck{}; }
+IterationVerdict neverStopAfterIteration(const SearchProgress&) { return IterationVerdict{}; }
 int noTargetTime() { return 0; }
 void holdNothing() {}
 
@@ -195,7 +195,10 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
     const Move move = rm.move;
     ctx.currentMove = move;
     ctx.currentMoveNumber = list.current + 1;
-    if (ctx.elapsed > 1000) searchHooks.currentMove(move, list.current + 1);
+    if (ctx.elapsed > 1000) {
+      updateElapsed();
+      searchHooks.currentMove(move, list.current + 1);
+    }
     int score;
     if (rm.tbResolved) {
       score = rm.score;
@@ -227,6 +230,34 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
 }
 
 }  // namespace
+
+SearchProgress searchProgress() {
+  const SearchContext& ctx = searchContext;
+  const RootMoveList& list = rootMoves;
+  SearchProgress p;
+  p.elapsed = ctx.elapsed;
+  p.nodes = ctx.totalNodes;
+  p.depth = ctx.iterationDepth;
+  p.rootMoveCount = list.count;
+  p.bestMove = ctx.bestMove;
+  p.firstRootMove = list.count ? list.moves[0].move : 0;
+  p.bestMoveNodes = list.count ? list.moves[0].totalNodes : 0;
+  p.easyMove = ctx.easyMove;
+  p.bestMoveChanged = ctx.bestMoveChanged;
+  p.scoreDropped = ctx.scoreDropped;
+  p.bestStandsOut = ctx.bestStandsOut;
+  return p;
+}
+
+bool timeCheckStops() {
+  SearchContext& ctx = searchContext;
+  updateElapsed();
+  searchHooks.reportCallback(ctx.iterationDepth, 0, ReportPeriodic, nullptr);
+  gatherThreadTotals();
+  const TimeCheck check = searchHooks.checkTime(searchProgress());
+  ctx.pollMask = check.pollMask;
+  return check.stop;
+}
 
 void gatherThreadTotals() {
   uint64_t nodes = 0, tbHits = 0;
@@ -483,11 +514,13 @@ Move iterativeDeepening(const SearchRequest& request) {
   ctx.startTime = platform::wallClockMs();
 
   // 2. Book, first-search bonus, poll interval; a new table generation.
-  if (Move bookMove = searchHooks.startOfSearch()) {
+  const SearchStart start = searchHooks.startOfSearch();
+  ctx.pollMask = start.pollMask;
+  if (start.bookMove) {
     releaseHeldStops();
-    ctx.bestMove = bookMove;
+    ctx.bestMove = start.bookMove;
     searchHooks.holdAnswer();
-    return bookMove;
+    return start.bookMove;
   }
   startTableGeneration();
   wakeThreads();
@@ -531,7 +564,9 @@ Move iterativeDeepening(const SearchRequest& request) {
     moveToFront(list, ctx.bestMove);
     list.bestIndex = 0;
     if (depth == 1) ctx.bestStandsOut = request.standOutMargin && list.count > 1 && bestStandsOut(t, ss, request.standOutMargin);
-    if (searchHooks.iterationDone(depth)) break;
+    const IterationVerdict verdict = searchHooks.iterationDone(searchProgress());
+    if (verdict.easyMove) ctx.easyMove = verdict.easyMove;
+    if (verdict.stop) break;
     if (ctx.elapsed > 1000) searchHooks.iterationStarted(depth + 1);
     ctx.previousScore = list.rootBest;
     ctx.previousBestMove = ctx.bestMove;

@@ -72,6 +72,11 @@ void initRootMoves(const Position& position, const Move* moves, int count);
 // Results stay in searchContext and rootMoves.
 Move iterativeDeepening(const SearchRequest& request);
 void gatherThreadTotals();
+// The search as the time hooks see it, from the totals last gathered.
+SearchProgress searchProgress();
+// The periodic report and the time hook, on thread 0: true when the search
+// must stop (the hook has raised the stop flags).
+bool timeCheckStops();
 void extractPv(SearchThread& thread, Move* pv, Move first, bool allowTablebase);
 
 // Node routines. Depths in half-plies; every routine returns 0 after a stop.

@@ -80,7 +80,7 @@ TEST(TimeManagement, FirstSearchAfterANewGameGetsHalfAgainAsLong) {
   for (int search = 0; search < 3; ++search) {
     if (search == 0) searchesSinceReset = 0;
     allocateTime();
-    EXPECT_EQ(startOfSearch(), 0u);
+    EXPECT_EQ(startOfSearch().bookMove, 0u);
     EXPECT_EQ(timeBudget.targetTime, search == 0 ? 2812 : 1875) << "search " << search;
   }
 }
@@ -96,8 +96,7 @@ TEST(TimeManagement, PollMaskFollowsTheLimit) {
     workingLimits.moveTime = c.moveTime;
     workingLimits.fixedLimit = 1;
     allocateTime();
-    startOfSearch();
-    EXPECT_EQ(searchContext.pollMask, c.mask) << c.nodeLimit << " nodes, " << c.moveTime << " ms";
+    EXPECT_EQ(startOfSearch().pollMask, c.mask) << c.nodeLimit << " nodes, " << c.moveTime << " ms";
   }
 }
 
@@ -106,16 +105,13 @@ TEST(TimeManagement, PollMaskFollowsTheLimit) {
 TEST(TimeManagement, EasyMoveNeedsTheSearchsMarginTest) {
   workingLimits = clock(60000, 60000);
   searchesSinceReset = 5;
-  rootMoves.count = 2;
-  rootMoves.moves[0].move = 0x1234;
-  rootMoves.moves[0].score = 40;
-  rootMoves.moves[1].move = 0x4321;
-  rootMoves.moves[1].score = -Infinity;  // failed low
+  SearchProgress progress;
+  progress.depth = 1;
+  progress.rootMoveCount = 2;
+  progress.bestMove = progress.firstRootMove = 0x1234;
   for (bool standsOut : {false, true}) {
-    searchContext.easyMove = 0;
-    searchContext.bestStandsOut = standsOut;
-    iterationDone(1);
-    EXPECT_EQ(searchContext.easyMove, standsOut ? 0x1234u : 0u) << standsOut;
+    progress.bestStandsOut = standsOut;
+    EXPECT_EQ(iterationDone(progress).easyMove, standsOut ? 0x1234u : 0u) << standsOut;
   }
 }
 

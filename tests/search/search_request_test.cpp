@@ -70,15 +70,11 @@ TEST_F(InProcessSearch, FindsAMateInTwoAndReportsEachIteration) {
 
 // A time hook that stops the search at a node count, checked at every node.
 constexpr uint64_t NodeLimit = 20000;
-Move pollEveryNode() {
-  searchContext.pollMask = 0;
-  return 0;
-}
-bool stopAtNodeLimit() {
-  gatherThreadTotals();
-  if (searchContext.totalNodes < NodeLimit) return false;
+SearchStart pollEveryNode() { return SearchStart{0, 0}; }
+TimeCheck stopAtNodeLimit(const SearchProgress& progress) {
+  if (progress.nodes < NodeLimit) return TimeCheck{false, 0};
   raiseThreadStops();
-  return true;
+  return TimeCheck{true, 0};
 }
 
 TEST_F(InProcessSearch, NodeLimitThroughTheTimeHook) {
@@ -93,13 +89,14 @@ TEST_F(InProcessSearch, NodeLimitThroughTheTimeHook) {
   EXPECT_EQ(holds, 1);
 }
 
-Move bookMoveE4() { return encodeMove(12, 28, WhitePawn, 0, 0, MoveDoublePush); }
+constexpr Move E4 = encodeMove(12, 28, WhitePawn, 0, 0, MoveDoublePush);
+SearchStart bookMoveE4() { return SearchStart{E4}; }
 
 TEST_F(InProcessSearch, BookMoveAndEarlyStopEndTheSearchAtOnce) {
   TestBoard board;
   searchThreads[0].nodes.store(0);
   searchHooks.startOfSearch = bookMoveE4;
-  EXPECT_EQ(iterativeDeepening(requestFor(board.position, 8)), bookMoveE4());
+  EXPECT_EQ(iterativeDeepening(requestFor(board.position, 8)), E4);
   EXPECT_EQ(searchThreads[0].nodes.load(), 0u);
   EXPECT_TRUE(lines.empty());
 
