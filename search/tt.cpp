@@ -184,8 +184,8 @@ void storePv(uint64_t key, Move move, int value, int depth) {
 template <bool Lower, bool Weak>
 void storeBound(uint64_t key, int depth, int value, int ply, Move move) {
   if (!mayStoreShared()) return;
-  constexpr uint8_t boundFlag = Lower ? TT_LOWER : TT_UPPER;
-  constexpr uint8_t weakFlag = Lower ? TT_WEAK_LOWER : TT_WEAK_UPPER;
+  constexpr uint8_t boundFlag = Lower ? TTLower : TTUpper;
+  constexpr uint8_t weakFlag = Lower ? TTWeakLower : TTWeakUpper;
   assertStorable(depth, value);
   const uint32_t key32 = highKey(key);
   const int16_t stored = int16_t(toStored(value, ply));
@@ -196,7 +196,7 @@ void storeBound(uint64_t key, int depth, int value, int ply, Move move) {
     TTEntry e;
     if (!readMatching(slot, key32, e)) continue;
     int oldDepth = Lower ? e.lowerDepth : e.upperDepth;
-    bool mayUpdate = Weak ? (oldDepth == 0 || (e.flags & weakFlag)) : !(e.flags & TT_EXACT);
+    bool mayUpdate = Weak ? (oldDepth == 0 || (e.flags & weakFlag)) : !(e.flags & TTExact);
     if (!mayUpdate || oldDepth > depth) continue;
     if constexpr (Lower) {
       put(slot.lowerValue, stored);
@@ -401,7 +401,7 @@ void storeExact(uint64_t key, int depth, int value, int ply, Move move) {
   fresh.lowerValue = fresh.upperValue = stored;
   fresh.lowerDepth = fresh.upperDepth = depthField(depth);
   fresh.generation = currentGeneration();
-  fresh.flags = TT_EXACT;
+  fresh.flags = TTExact;
 
   TTBucket& bucket = bucketOf(key);
   for (int i = 0; i < 4; ++i) {
@@ -460,7 +460,7 @@ bool probeZeroWindow(uint64_t key, int depth, int beta, int ply, bool& nullAllow
       hashMove = e.move;
       bestDepth = e.lowerDepth;
     }
-    if (e.lowerDepth && e.lowerDepth >= depth && (AllNode || !(e.flags & TT_WEAK_LOWER)) &&
+    if (e.lowerDepth && e.lowerDepth >= depth && (AllNode || !(e.flags & TTWeakLower)) &&
         (e.move || nullAllowed)) {
       int v = fromStored(e.lowerValue, ply);
       if (v >= beta) {
@@ -473,7 +473,7 @@ bool probeZeroWindow(uint64_t key, int depth, int beta, int ply, bool& nullAllow
     if (e.upperDepth && fromStored(e.upperValue, ply) < beta) {
       // A null move cannot be expected to fail high here. A cut node trusts
       // any deep enough upper bound; an all node not one from a cut node.
-      bool cuts = e.upperDepth >= depth && (!AllNode || !(e.flags & TT_WEAK_UPPER));
+      bool cuts = e.upperDepth >= depth && (!AllNode || !(e.flags & TTWeakUpper));
       if (!AllNode || !cuts) nullAllowed = false;
       if (cuts) {
         confirm(slot);
@@ -536,7 +536,7 @@ bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMo
       hashDepth = e.lowerDepth;
       hashValue = v;
     }
-    if (!(e.flags & TT_EXACT) || e.lowerDepth < depth) continue;
+    if (!(e.flags & TTExact) || e.lowerDepth < depth) continue;
     confirm(slot);
     // An exact score inside the window is searched again, so that the node
     // still produces its principal variation; a tablebase draw, a mate and a
@@ -559,7 +559,7 @@ bool probeQuiescencePV(uint64_t key, int alpha, int beta, int ply, Move& hashMov
     if (!readMatching(slot, key32, e)) continue;
     int lower = fromStored(e.lowerValue, ply);
     int upper = fromStored(e.upperValue, ply);
-    if ((e.flags & TT_EXACT) || (e.lowerDepth && lower >= beta)) {
+    if ((e.flags & TTExact) || (e.lowerDepth && lower >= beta)) {
       hashMove = e.move;
       value = lower;
       return true;

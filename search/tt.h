@@ -22,13 +22,14 @@ struct TTEntry {
 };
 static_assert(sizeof(TTEntry) == 16, "four entries must fill one cache line");
 
-// Entry flags. Presence of a bound is read from its depth; TT_LOWER and
-// TT_UPPER only record that one was written.
-constexpr uint8_t TT_LOWER = 1;
-constexpr uint8_t TT_UPPER = 2;
-constexpr uint8_t TT_EXACT = 4;        // both bounds equal at one depth; only an exact store changes it in place
-constexpr uint8_t TT_WEAK_LOWER = 8;   // lower bound from a node expected to fail low
-constexpr uint8_t TT_WEAK_UPPER = 16;  // upper bound from a node expected to fail high
+// Entry flags. Presence of a bound is read from its depth; TTLower and
+// TTUpper only record that one was written.
+constexpr uint8_t TTLower = 1;
+constexpr uint8_t TTUpper = 2;
+// Both bounds equal at one depth; only an exact store changes such an entry in place.
+constexpr uint8_t TTExact = 4;
+constexpr uint8_t TTWeakLower = 8;   // lower bound from a node expected to fail low
+constexpr uint8_t TTWeakUpper = 16;  // upper bound from a node expected to fail high
 
 struct alignas(64) TTBucket {
   TTEntry entries[4];
