@@ -10,6 +10,36 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
+// ---- constants the node routines share -------------------------------------
+
+// How far the window handed to the lazy evaluation reaches beyond the node's
+// bounds (the evaluation may exit early only beyond it): wider in the deep
+// searches than in the shallow and quiescence ones.
+constexpr int DeepLazyWindow = 768;
+constexpr int ShallowLazyWindow = 384;
+
+// Failed quiet moves lose history when the node's bound (beta; alpha in a PV
+// node) lies below the static value plus this margin.
+constexpr int HistoryDecayMargin = 128;
+// A pass that leaves the node this far below beta answers a reduced parent
+// at once: the parent re-searches the move at full depth anyway.
+constexpr int NullFailLowMargin = 128;
+
+// Past this ply the deep searches hand over to the shallow (zero window) or
+// the quiescence search (PV), which end lines at MaxSearchPly.
+constexpr int DeepPlyLimit = 200;
+// PV and all nodes probe the tablebases from five plies on, cut nodes always.
+constexpr int TablebaseProbeMinDepth = 5 * OnePly;
+// The singular test of the hash move: from eight plies, the other moves
+// searched at most six plies shallower.
+constexpr int SingularMinDepth = 8 * OnePly;
+constexpr int SingularMaxReduction = 6 * OnePly;
+
+// Undoing the own last move repeats the position only when both plies since
+// were reversible: the skip of such a reversal needs this rule-50 count.
+constexpr int ReversalPlies = 2;
+// rankMask indices of the seventh rank of each side, where pawns are about to promote.
+constexpr int WhiteSeventhRank = 6, BlackSeventhRank = 1;
 
 // Node entry: the stop flag, cutoffs at the split points above, the node
 // count and, on the main thread, the periodic time check. False: stop now.
@@ -127,4 +157,5 @@ Bitboard trimTargets(const Position& p, int value, int bonusBase, int bound, int
 struct DeltaRow {
   int pawnMargin, pawnBonus, minorMargin, minorBonus, rookMargin, rookBonus;
 };
-extern DeltaRow deltaTable[33];
+constexpr int DeltaRows = 33;  // by game phase / 4, from 0 to 128
+extern DeltaRow deltaTable[DeltaRows];

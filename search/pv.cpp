@@ -10,6 +10,29 @@
 
 namespace {
 
+// Internal iterative deepening: without a hash move from three plies; from
+// five plies (a deep node) also with one more than four plies shallower. Its
+// two steps, and the widening of the window per half-ply.
+constexpr int IIDMinDepth = 3 * OnePly, IIDDeepDepth = 5 * OnePly;
+constexpr int IIDShallowHashGap = 4 * OnePly;
+constexpr int IIDFirstReduction = 4 * OnePly, IIDSecondReduction = 2 * OnePly;
+constexpr int IIDWindowPerDepth = 2;
+
+// Singular test of the hash move: a stored value more than six plies too
+// shallow is searched afresh five plies shallower. The other moves must stay
+// below it less depth + depth / 4, then less SingularWideMarginSlope * depth
+// + depth / 2; each test passed earns a half-ply.
+constexpr int SingularStaleValueGap = 6 * OnePly, SingularValueReduction = 5 * OnePly;
+constexpr int SingularWideMarginSlope = 2;
+
+// Late-move reduction of quiet moves after the eighth without an extension,
+// while more than a ply is left: by floorLog2(i - 5), to one ply at least.
+constexpr int LmrAfterMove = 8, LmrLogOffset = 5;
+
+// A check with at most two replies extends the first by FewRepliesBase less
+// the replies: a ply for a single reply, a half-ply for two.
+constexpr int FewRepliesMax = 2, FewRepliesBase = 3;
+
 // What the node knows of its best move: from the table, or from a shallower
 // search of its own.
 struct HashInfo {
@@ -20,21 +43,21 @@ struct HashInfo {
 
 // Internal iterative deepening: without a hash move, or with one from a much
 // shallower search, a reduced search of the node itself finds one. Deep
-// nodes search at depth - 8 first and again at depth - 4 when that one
-// raised the lower bound. The caller checks for a stop.
+// nodes search four plies shallower first and again two plies shallower when
+// that one raised the lower bound. The caller checks for a stop.
 void deepenForHashMove(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, HashInfo& hash) {
-  const int low = std::max(alpha - 2 * depth, -Infinity);
-  const int high = std::min(beta + 2 * depth, Infinity);
+  const int low = std::max(alpha - IIDWindowPerDepth * depth, -Infinity);
+  const int high = std::min(beta + IIDWindowPerDepth * depth, Infinity);
   int w = low;
-  if (depth >= 10) {
-    w = searchPV(t, ss, depth - 8, low, high);
+  if (depth >= IIDDeepDepth) {
+    w = searchPV(t, ss, depth - IIDFirstReduction, low, high);
     if (stopped(t)) return;
-    if (w > low) hash = {ss->move, depth - 8, w};
+    if (w > low) hash = {ss->move, depth - IIDFirstReduction, w};
   }
-  if (depth < 10 || w > low) {
-    w = searchPV(t, ss, depth - 4, low, high);
+  if (depth < IIDDeepDepth || w > low) {
+    w = searchPV(t, ss, depth - IIDSecondReduction, low, high);
     if (stopped(t)) return;
-    if (w > low) hash = {ss->move, depth - 4, w};
+    if (w > low) hash = {ss->move, depth - IIDSecondReduction, w};
   }
 }
 
@@ -47,22 +70,23 @@ int singularExtension(SearchThread& t, SearchStack* ss, int depth, int alpha, in
   Position& pos = t.position;
   const PlyState& st = *pos.state;
   int value = hash.value;
-  if (hash.depth < depth - 12) {
+  if (hash.depth < depth - SingularStaleValueGap) {
     ss->move = hash.move;
-    PlyState& child = makeAndEvaluate(t, hash.move, alpha - 768, beta + 768);
-    value = isTerminal(child) ? -child.eval : -searchPV(t, ss + 1, depth - 10, -beta, -alpha);
+    PlyState& child = makeAndEvaluate(t, hash.move, alpha - DeepLazyWindow, beta + DeepLazyWindow);
+    value = isTerminal(child) ? -child.eval
+                              : -searchPV(t, ss + 1, depth - SingularValueReduction, -beta, -alpha);
     unmakeMove(pos, hash.move);
     if (stopped(t)) return 0;
   }
   if (value <= -MateBound) return 0;
   const int h = depth / 2;
-  const int reduced = depth - (h < 12 ? h : 12);
+  const int reduced = depth - (h < SingularMaxReduction ? h : SingularMaxReduction);
   const bool nullOK = !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove)) && hasTwoMobileUnits(pos);
   int extension = 0;
   const int r1 = value - depth / 4 - depth;
   if (searchAll(t, ss, reduced, r1, nullOK, hash.move) < r1 && !stopped(t)) {
     ++extension;
-    const int r2 = value - 2 * depth - h;
+    const int r2 = value - SingularWideMarginSlope * depth - h;
     if (searchAll(t, ss, reduced, r2, nullOK, hash.move) < r2) ++extension;
   }
   ss->hashMove = hash.move;
@@ -79,9 +103,9 @@ int searchLaterMove(SearchThread& t, SearchStack* ss, int d, Alpha alphaNow, int
                     int ext) {
   int a = alphaNow();
   int score = a + 1;
-  if (d > 2 && i > 8 && fromQuiets && ext == 0) {
-    const int logMoves = floorLog2(i - 5);
-    const int r = d - logMoves > 2 ? d - logMoves : 2;
+  if (d > OnePly && i > LmrAfterMove && fromQuiets && ext == 0) {
+    const int logMoves = floorLog2(i - LmrLogOffset);
+    const int r = d - logMoves > OnePly ? d - logMoves : OnePly;
     ss->reduction = d - r;
     score = -searchCut(t, ss + 1, r, -a, true);
     ss->reduction = 0;
@@ -210,19 +234,19 @@ void searchMoves(SearchThread& t, SearchStack* ss, const PVLoop& n, Moves& moves
     ss->move = move;
     const bool quiet = isQuiet(move);
     const int a = moves.alphaNow();
-    if (n.opponentDraw < a && st.rule50 >= 2 && quiet && reverses(move, n.previous)) {
+    if (n.opponentDraw < a && st.rule50 >= ReversalPlies && quiet && reverses(move, n.previous)) {
       if (n.inCheck) moves.raiseBest(n.opponentDraw);
       continue;
     }
-    PlyState& child = makeAndEvaluate(t, move, a - 768, beta + 768);
+    PlyState& child = makeAndEvaluate(t, move, a - DeepLazyWindow, beta + DeepLazyWindow);
     int score;
     if (isTerminal(child)) {
       score = -child.eval;
     } else {
       const int ext = moves.withHeldExtension(extensionPV(t, ss));
-      const int d = depth + ext - 2;
+      const int d = depth + ext - OnePly;
       auto alphaNow = [&moves] { return moves.alphaNow(); };
-      if (move == ss->hashMove || d < 2) score = -searchPV(t, ss + 1, d, -beta, -alphaNow());
+      if (move == ss->hashMove || d < OnePly) score = -searchPV(t, ss + 1, d, -beta, -alphaNow());
       else score = searchLaterMove(t, ss, d, alphaNow, beta, i, stage == Quiets, ext);
     }
     unmakeMove(pos, move);
@@ -257,11 +281,13 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   // 1. Node preparation; the horizon, with one extra ply for a new threat
   // against the side to move.
   prepareNode(st, ss);
-  if (depth < 2) {
-    if (extendForNewThreat(st, ss, us, alpha)) depth = 2;
+  if (depth < OnePly) {
+    if (extendForNewThreat(st, ss, us, alpha)) depth = OnePly;
     else return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta) : qsearchPV(t, ss, 1, alpha, beta);
   }
-  if (ply >= 200) return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta) : qsearchPV(t, ss, 1, alpha, beta);
+  if (ply >= DeepPlyLimit)
+    return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta)
+                       : qsearchPV(t, ss, 1, alpha, beta);
 
   // 2. Node entry, mate distance.
   if (ply > t.selDepth.load(std::memory_order_relaxed)) t.selDepth.store(ply, std::memory_order_relaxed);
@@ -273,8 +299,11 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   // 3. Transposition table, tablebases, internal iterative deepening.
   HashInfo hash;
   if (probePV(st.key, depth, alpha, beta, ply, hash.move, hash.depth, hash.value, value)) return value;
-  if (depth >= 10 && (st.evalFlags & TablebaseRange) && probeTablebaseInSearch(t, alpha, beta, value)) return value;
-  if ((!hash.move && depth >= 6) || (depth >= 10 && hash.depth + 8 < depth)) {
+  if (depth >= TablebaseProbeMinDepth && (st.evalFlags & TablebaseRange) &&
+      probeTablebaseInSearch(t, alpha, beta, value))
+    return value;
+  if ((!hash.move && depth >= IIDMinDepth) ||
+      (depth >= IIDDeepDepth && hash.depth + IIDShallowHashGap < depth)) {
     deepenForHashMove(t, ss, depth, alpha, beta, hash);
     if (stopped(t)) return 0;
   }
@@ -287,20 +316,21 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   int firstExt = 0;
   if (inCheck) {
     prepareEvasions(picker, pos, *ss);
-    if (picker.moveCount <= 2) firstExt = 3 - picker.moveCount;
+    if (picker.moveCount <= FewRepliesMax) firstExt = FewRepliesBase - picker.moveCount;
   } else {
     init(picker, pos, *ss, NormalMode);
   }
 
   // 5. Singular test of the hash move.
-  if (hash.move && depth >= 16 && firstExt < 2 && isPseudoLegal(pos, hash.move) &&
+  if (hash.move && depth >= SingularMinDepth && firstExt < OnePly &&
+      isPseudoLegal(pos, hash.move) &&
       (inCheck ? isLegalInCheck(pos, hash.move) : isLegalNotInCheck(pos, hash.move))) {
     firstExt += singularExtension(t, ss, depth, alpha, beta, hash, inCheck);
     if (stopped(t)) return 0;
   }
 
   // 6. Move loop.
-  const bool decay = alpha < st.eval + 128;
+  const bool decay = alpha < st.eval + HistoryDecayMargin;
   const PVLoop loop{depth, beta, inCheck, decay, pos.drawScore[pos.opponent], ss[-2].move};
   NodeMoves moves{{picker, 0, 0, ply - MateScore}, alpha};
   moves.heldExt = firstExt;

@@ -79,6 +79,12 @@ SearchProgress searchProgress();
 bool timeCheckStops();
 void extractPv(SearchThread& thread, Move* pv, Move first, bool allowTablebase);
 
+// Depths count half-plies, so that an extension or a reduction can be half a ply.
+constexpr int OnePly = 2;
+// From this game phase (of 128) on, the evasions of a king in check are extended: with
+// much material left a check is seldom harmless.
+constexpr int EvasionExtensionPhase = 72;
+
 // Node routines. Depths in half-plies; every routine returns 0 after a stop.
 int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta);
 int searchCut(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed);

@@ -12,6 +12,59 @@
 
 namespace {
 
+// Node routing: below five plies the shallow search takes over; past the ply
+// limit it does at a fixed three plies.
+constexpr int DeepMinDepth = 5 * OnePly;
+constexpr int BeyondPlyLimitDepth = 3 * OnePly;
+
+// Null move: a fail high is verified five plies shallower; with an excluded
+// move an all node below nine plies trusts no pass.
+constexpr int NullVerifyReduction = 5 * OnePly;
+constexpr int ExcludedNullMinDepth = 9 * OnePly;
+
+// Internal iterative deepening of a cut node without a hash move.
+constexpr int CutIIDReduction = 2 * OnePly;
+
+// Futility mode of the picker, up to ten plies: the static value plus a gain
+// per half-ply, less the margin, stays below beta. Below it by the pawn
+// margin too, the pawns not about to promote leave the targets.
+constexpr int FutilityModeMaxDepth = 10 * OnePly;
+constexpr int FutilityModeGainPerDepth = 128;
+constexpr int FutilityModeMarginCut = 640, FutilityModeMarginAll = 512;
+constexpr int FutilityModePawnMargin = 256;
+
+// Singular test of a cut node: the other moves must stay below beta less
+// SingularMarginSlope * depth + depth / 2, then below beta less
+// SingularWideMarginSlope * depth. Each test passed earns a full ply where
+// the depth is at least its ratio times the ply, a half-ply elsewhere.
+constexpr int SingularMarginSlope = 2, SingularWideMarginSlope = 5;
+constexpr int SingularFullPlyRatio = 4, SingularWideFullPlyRatio = 8;
+
+// Move-count and late futility pruning, out of check up to eight plies. Their
+// depth margins double with each half-ply above three plies.
+constexpr int PruneMaxDepth = 8 * OnePly;
+constexpr int PruneShiftDepth = 3 * OnePly;
+// Move-count pruning of quiet moves after the sixth, the margin growing with
+// the move number.
+constexpr int MoveCountPruneAfter = 6;
+constexpr int MoveCountMarginCut = 3, MoveCountMarginAll = 13;
+constexpr int MoveCountMarginPerMove = 5, MoveCountMarginBase = 100;
+// All nodes also skip losing non-king moves when the static value lies well
+// below beta.
+constexpr int LosingMoveMarginScale = 5, LosingMoveMargin = 320;
+// Late futility of quiet moves after the third (cut) or sixth (all) move.
+constexpr int LateFutilityAfterCut = 3, LateFutilityAfterAll = 6;
+constexpr int LateFutilityMarginScale = 5, LateFutilityPerMove = 3, LateFutilityOffset = 42;
+
+// Late-move reductions. In check a half-ply per reply after the first, up to
+// a ply, and in cut nodes beyond four plies floorLog2(depth - 7) more. Out of
+// check, history-ordered quiet moves: in cut nodes floorLog2(i + 3) plus two
+// plies, in all nodes floorLog2(i) from the fourth move on.
+constexpr int EvasionReductionMax = OnePly;
+constexpr int CutEvasionDepth = 4 * OnePly, CutEvasionLogOffset = 7;
+constexpr int CutQuietLogOffset = 3, CutQuietReductionBase = 2 * OnePly;
+constexpr int AllReductionFromMove = 4;
+
 template <bool Cut>
 int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed, Move excluded);
 
@@ -53,8 +106,8 @@ bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, uint
   if (v >= beta) {
     // With an excluded move a shallow all node trusts neither the pass nor a
     // verification of it.
-    if (!Cut && excluded && depth < 18) return false;
-    const int w = zeroWindow<Cut>(t, ss, depth - 10, beta, false, excluded);
+    if (!Cut && excluded && depth < ExcludedNullMinDepth) return false;
+    const int w = zeroWindow<Cut>(t, ss, depth - NullVerifyReduction, beta, false, excluded);
     if (stopped(t)) return true;
     if (w < beta) return false;
     if (!ss->hashMove && !(st.evalFlags & EvalFinal)) {
@@ -66,7 +119,7 @@ bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, uint
   }
   // Far below beta after a pass: a reduced parent re-searches this move at
   // full depth anyway, so answer at once.
-  if ((v < beta - 128 || v < -MateBound) && ss[-1].reduction && !excluded) {
+  if ((v < beta - NullFailLowMargin || v < -MateBound) && ss[-1].reduction && !excluded) {
     value = beta - 1;
     return true;
   }
@@ -81,12 +134,14 @@ bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, uint
 template <bool Cut>
 int startPicker(MovePicker& picker, const Position& pos, SearchStack& ss, int depth, int beta, int e) {
   const PlyState& st = *pos.state;
-  const int futilityMargin = Cut ? 640 : 512;
-  if (depth < 20 && e + 128 * depth - futilityMargin < beta && !(st.evalFlags & NoLazyEval)) {
+  const int futilityMargin = Cut ? FutilityModeMarginCut : FutilityModeMarginAll;
+  if (depth < FutilityModeMaxDepth &&
+      e + FutilityModeGainPerDepth * depth - futilityMargin < beta &&
+      !(st.evalFlags & NoLazyEval)) {
     Bitboard targets = pos.pieces[pos.opponent];
-    if (e + 128 * depth - 256 < beta) {
+    if (e + FutilityModeGainPerDepth * depth - FutilityModePawnMargin < beta) {
       const Bitboard pawns = pos.pieces[makePiece(PawnType, pos.opponent)];
-      targets &= ~(pawns & ~rankMask[pos.opponent == White ? 6 : 1]);
+      targets &= ~(pawns & ~rankMask[pos.opponent == White ? WhiteSeventhRank : BlackSeventhRank]);
     }
     init(picker, pos, ss, FutilityMode, targets);
     return 1;
@@ -101,13 +156,14 @@ int startPicker(MovePicker& picker, const Position& pos, SearchStack& ss, int de
 int singularExtension(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullOK, Move move) {
   const int ply = t.position.ply;
   const int h = depth / 2;
-  const int reduced = depth - (h < 12 ? h : 12);
+  const int reduced = depth - (h < SingularMaxReduction ? h : SingularMaxReduction);
   int extension = 0;
-  const int r1 = beta - 2 * depth - h;
+  const int r1 = beta - SingularMarginSlope * depth - h;
   if (searchAll(t, ss, reduced, r1, nullOK, move) < r1 && !stopped(t)) {
-    extension = depth >= 4 * ply ? 2 : 1;
-    const int r2 = beta - 5 * depth;
-    if (searchAll(t, ss, reduced, r2, nullOK, move) < r2) extension += depth >= 8 * ply ? 2 : 1;
+    extension = depth >= SingularFullPlyRatio * ply ? OnePly : 1;
+    const int r2 = beta - SingularWideMarginSlope * depth;
+    if (searchAll(t, ss, reduced, r2, nullOK, move) < r2)
+      extension += depth >= SingularWideFullPlyRatio * ply ? OnePly : 1;
   }
   ss->hashMove = move;
   return extension;
@@ -118,11 +174,14 @@ int singularExtension(SearchThread& t, SearchStack* ss, int depth, int beta, boo
 // static value is well below beta.
 template <bool Cut>
 bool prunedBeforeMove(const Position& pos, Move move, int depth, int beta, int e, int i, Move threatMove) {
-  const int shift = depth - 6;
-  if (i > 6 && isQuiet(move) && ((Cut ? 3 : 13) << shift) + gainOf(move) + e < beta + 5 * i + 100 &&
+  const int shift = depth - PruneShiftDepth;
+  if (i > MoveCountPruneAfter && isQuiet(move) &&
+      ((Cut ? MoveCountMarginCut : MoveCountMarginAll) << shift) + gainOf(move) + e <
+          beta + MoveCountMarginPerMove * i + MoveCountMarginBase &&
       !isThreatDefence(pos, move, threatMove))
     return true;
-  return !Cut && e + (5 << shift) - 320 < beta && pieceType(movePiece(move)) != KingType && !seeGood(pos, move);
+  return !Cut && e + (LosingMoveMarginScale << shift) - LosingMoveMargin < beta &&
+         pieceType(movePiece(move)) != KingType && !seeGood(pos, move);
 }
 
 // Late futility, after the move is made: a quiet move that gives no check,
@@ -131,7 +190,10 @@ template <bool Cut>
 bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState& child, Move move, int depth,
                      int beta, int i) {
   const int them = pos.sideToMove;
-  return i > (Cut ? 3 : 6) && isQuiet(move) && !child.checkers && (5 << (depth - 6)) - child.eval < beta + 3 * i - 42 &&
+  return i > (Cut ? LateFutilityAfterCut : LateFutilityAfterAll) && isQuiet(move) &&
+         !child.checkers &&
+         (LateFutilityMarginScale << (depth - PruneShiftDepth)) - child.eval <
+             beta + LateFutilityPerMove * i - LateFutilityOffset &&
          child.kingThreat[them] <= ss->threat[them];
 }
 
@@ -141,14 +203,15 @@ bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState&
 // fourth on when they give no check.
 template <bool Cut>
 int reductionOf(bool inCheck, bool fromQuiets, int depth, int i, int extension, bool givesCheckNow) {
-  const int late = i - 1 < 2 ? i - 1 : 2;
+  const int late = i - 1 < EvasionReductionMax ? i - 1 : EvasionReductionMax;
   if (inCheck) {
     if (i < 2) return 0;
-    return Cut ? (depth > 8 ? floorLog2(depth - 7) : 0) + late + 1 : late;
+    return Cut ? (depth > CutEvasionDepth ? floorLog2(depth - CutEvasionLogOffset) : 0) + late + 1
+               : late;
   }
   if (!fromQuiets) return 0;
-  if (Cut) return extension == 0 ? floorLog2(i + 3) + 4 : 0;
-  return i >= 4 && !givesCheckNow ? floorLog2(i) : 0;
+  if (Cut) return extension == 0 ? floorLog2(i + CutQuietLogOffset) + CutQuietReductionBase : 0;
+  return i >= AllReductionFromMove && !givesCheckNow ? floorLog2(i) : 0;
 }
 
 // The child of a move at depth d, reduced by r first; a reduced search that
@@ -206,7 +269,8 @@ struct NodeMoves : PickerMoves {
 
   // True when the test ran into a stop.
   bool singularTestStopped(SearchThread& t, SearchStack* ss, const ZeroWindowLoop& n, Move move) {
-    if (!Cut || move != ss->hashMove || n.depth < 16 || heldExt != 0 || n.beta <= -MateBound)
+    if (!Cut || move != ss->hashMove || n.depth < SingularMinDepth || heldExt != 0 ||
+        n.beta <= -MateBound)
       return false;
     heldExt = singularExtension(t, ss, n.depth, n.beta, nullOK, move);
     return stopped(t);
@@ -257,7 +321,8 @@ void searchMoves(SearchThread& t, SearchStack* ss, const ZeroWindowLoop& n, Move
   int i, stage;
   while (moves.take(t, move, i, stage)) {
     const bool quiet = isQuiet(move);
-    if (n.opponentDraw < beta && st.rule50 >= 2 && quiet && reverses(move, n.previous)) {
+    if (n.opponentDraw < beta && st.rule50 >= ReversalPlies && quiet &&
+        reverses(move, n.previous)) {
       if (n.inCheck) moves.raiseBest(n.opponentDraw);
       continue;
     }
@@ -267,7 +332,7 @@ void searchMoves(SearchThread& t, SearchStack* ss, const ZeroWindowLoop& n, Move
         prunedBeforeMove<Cut>(pos, move, depth, beta, n.e, i, n.threatMove))
       continue;
 
-    PlyState& child = makeAndEvaluate(t, move, beta - 768, beta + 768);
+    PlyState& child = makeAndEvaluate(t, move, beta - DeepLazyWindow, beta + DeepLazyWindow);
     int score;
     if (isTerminal(child)) {
       score = -child.eval;
@@ -279,7 +344,7 @@ void searchMoves(SearchThread& t, SearchStack* ss, const ZeroWindowLoop& n, Move
       const int ext = moves.withHeldExtension(Cut ? extensionCut(t, ss) : extensionAll(t, ss));
       const bool fromQuiets = stage == Quiets;
       const int r = reductionOf<Cut>(n.inCheck, fromQuiets, depth, i, ext, child.checkers != 0);
-      score = searchChild<Cut>(t, ss, depth + ext - 2, beta, r);
+      score = searchChild<Cut>(t, ss, depth + ext - OnePly, beta, r);
     }
     unmakeMove(pos, move);
     moves.searched(t);
@@ -300,8 +365,8 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
 
   // 1. Shallow nodes have their own routine.
   if (!excluded) {
-    if (depth < 10) return searchShallow(t, ss, depth, beta, nullAllowed);
-    if (ply >= 200) return searchShallow(t, ss, 6, beta, nullAllowed);
+    if (depth < DeepMinDepth) return searchShallow(t, ss, depth, beta, nullAllowed);
+    if (ply >= DeepPlyLimit) return searchShallow(t, ss, BeyondPlyLimitDepth, beta, nullAllowed);
   }
 
   // 2. Node preparation and entry, mate distance.
@@ -323,7 +388,9 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
     return value;
   }
   ss->hashMove = hashMove;
-  if ((st.evalFlags & TablebaseRange) && (Cut || depth >= 10) && probeTablebaseInSearch(t, beta, beta, value)) return value;
+  if ((st.evalFlags & TablebaseRange) && (Cut || depth >= TablebaseProbeMinDepth) &&
+      probeTablebaseInSearch(t, beta, beta, value))
+    return value;
 
   // 4. Null move.
   const int e = st.eval;
@@ -334,7 +401,7 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
 
   // 5. Internal iterative deepening (cut nodes only).
   if (Cut && !ss->hashMove && !inCheck) {
-    const int w = searchCut(t, ss, depth - 4, beta, nullOK);
+    const int w = searchCut(t, ss, depth - CutIIDReduction, beta, nullOK);
     if (stopped(t)) return 0;
     if (w >= beta) ss->hashMove = ss->move;
   }
@@ -346,7 +413,8 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   else first = startPicker<Cut>(picker, pos, *ss, depth, beta, e);
 
   // 7. Move loop.
-  const bool prune = !inCheck && depth <= 16, decay = !inCheck && beta < e + 128;
+  const bool prune = !inCheck && depth <= PruneMaxDepth;
+  const bool decay = !inCheck && beta < e + HistoryDecayMargin;
   const ZeroWindowLoop loop{depth, beta, e, inCheck, prune, decay, pos.drawScore[pos.opponent],
                             ss[-2].move, threatMove};
   NodeMoves<Cut> moves{{picker, first, excluded, ply - MateScore}, nullOK};
@@ -366,7 +434,7 @@ void workAtSplit(SearchThread& t, SplitPoint& sp) {
   const PlyState& st = *pos.state;
   SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
   const bool inCheck = st.checkers != 0;
-  const bool prune = !inCheck && sp.depth <= 16;
+  const bool prune = !inCheck && sp.depth <= PruneMaxDepth;
   const ZeroWindowLoop loop{sp.depth, sp.beta, st.eval, inCheck, prune, sp.decay,
                             pos.drawScore[pos.opponent], ss[-2].move, sp.threatMove};
   SharedZeroWindowMoves moves{{sp}};
