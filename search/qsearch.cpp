@@ -14,6 +14,24 @@ namespace {
 
 constexpr uint32_t HashMoveKey = 0x40000000;
 
+// Quiet checks in the first quiescence plies (the open window starts at
+// qdepth 1, the zero window at 0) while the stand-pat value plus the margin,
+// a scale shifted by the plies left and a base, reaches the bound.
+constexpr int QuietCheckMinQdepthPV = -2, QuietCheckMinQdepth = -1;
+constexpr int QuietCheckScale = 30, QuietCheckShiftPV = 5, QuietCheckShift = 4;
+constexpr int QuietCheckBase = 256;
+// Quiet moves with a recorded gain, in the open window's first two plies,
+// while the stand-pat value lies within this margin of alpha.
+constexpr int GainingQuietsMargin = 384;
+
+// Evasions of a static value below the bound by more than this margin take
+// it plus the margin as their best so far, and drop the capture targets
+// that cannot close the gap.
+constexpr int EvasionMarginPV = 25, EvasionMargin = 26;
+// Zero-window quiet evasions whose gain cannot lift the static value this
+// far above beta are skipped.
+constexpr int EvasionGainMargin = 64;
+
 // Takes the entry with the largest value among list[from..] and moves it to `from`.
 MoveEntry* selectBest(MoveEntry* list, int from, int count) {
   int best = from;
@@ -134,7 +152,7 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
   enum MoveKind { Capture, Check, Gaining };
   auto searchMove = [&](Move move, MoveKind kind) {
     ss->move = move;
-    PlyState& child = makeAndEvaluate(t, move, a - 384, beta + 384);
+    PlyState& child = makeAndEvaluate(t, move, a - ShallowLazyWindow, beta + ShallowLazyWindow);
     if (kind == Gaining && !isTerminal(child) && -child.eval < a) {
       unmakeMove(pos, move);
       return true;
@@ -174,7 +192,8 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
     for (int i = 0; i < deferredCount; ++i)
       if (!searchMove(deferred[i].move, Capture)) return best;
 
-  if (qdepth >= -2 && standPat + (30 << (qdepth + 5)) + 256 >= a) {
+  if (qdepth >= QuietCheckMinQdepthPV &&
+      standPat + (QuietCheckScale << (qdepth + QuietCheckShiftPV)) + QuietCheckBase >= a) {
     MoveEntry* end = generateQuietChecks(pos, list, targets);
     for (MoveEntry* e = list; e < end; ++e) {
       const Move move = e->move;
@@ -184,7 +203,7 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
     }
   }
 
-  if (qdepth >= 0 && standPat + 384 >= a) {
+  if (qdepth >= 0 && standPat + GainingQuietsMargin >= a) {
     MoveEntry* end = generateGainingQuiets(pos, list, a - standPat);
     sortMoves(list);
     for (MoveEntry* e = list; e < end; ++e) {
@@ -210,7 +229,9 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
 
   auto searchCapture = [&](Move move) -> int {
     ss->move = move;
-    const int score = zeroChildScore(t, ss, makeAndEvaluate(t, move, beta - 384, beta + 384), qdepth - 1, beta);
+    const PlyState& child =
+        makeAndEvaluate(t, move, beta - ShallowLazyWindow, beta + ShallowLazyWindow);
+    const int score = zeroChildScore(t, ss, child, qdepth - 1, beta);
     unmakeMove(pos, move);
     return score;
   };
@@ -249,9 +270,10 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
     }
   }
 
-  if (qdepth >= -1 && standPat + (30 << (qdepth + 4)) + 256 >= beta) {
+  if (qdepth >= QuietCheckMinQdepth &&
+      standPat + (QuietCheckScale << (qdepth + QuietCheckShift)) + QuietCheckBase >= beta) {
     const Move previous = ss[-2].move;
-    const bool avoidReversal = pos.drawScore[pos.opponent] < beta && st.rule50 >= 2;
+    const bool avoidReversal = pos.drawScore[pos.opponent] < beta && st.rule50 >= ReversalPlies;
     MoveEntry* end = generateQuietChecks(pos, list, targets);
     for (MoveEntry* e = list; e < end; ++e) {
       const Move move = e->move;
@@ -284,8 +306,8 @@ int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, i
 
   const int e = st.eval;
   Bitboard targets = ~0ull;
-  if (e + 25 < a) {
-    best = e + 25;
+  if (e + EvasionMarginPV < a) {
+    best = e + EvasionMarginPV;
     targets = trimTargets(pos, e, e, a, best);
   }
   MoveEntry list[MaxMoves];
@@ -295,7 +317,9 @@ int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, i
   for (int i = 0; i < count; ++i) {
     const Move move = selectBest(list, i, count)->move;
     ss->move = move;
-    const int score = openChildScore(t, ss, makeAndEvaluate(t, move, a - 384, beta + 384), childDepth, a, beta);
+    const PlyState& child =
+        makeAndEvaluate(t, move, a - ShallowLazyWindow, beta + ShallowLazyWindow);
+    const int score = openChildScore(t, ss, child, childDepth, a, beta);
     unmakeMove(pos, move);
     if (stopped(t)) return 0;
     if (score > best) {
@@ -323,8 +347,8 @@ int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   int best = ply - MateScore;
   const int e = st.eval;
   Bitboard targets = ~0ull;
-  if (e + 26 < beta) {
-    best = e + 26;
+  if (e + EvasionMargin < beta) {
+    best = e + EvasionMargin;
     targets = trimTargets(pos, e, e, beta, best);
   }
   MoveEntry list[MaxMoves];
@@ -338,7 +362,7 @@ int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
     const Move move = selectBest(list, i, count)->move;
     ss->move = move;
     if (isQuiet(move) && move != hashMove && beta > -MateBound) {
-      if (opponentDraw < beta && st.rule50 >= 2 && reverses(move, previous)) {
+      if (opponentDraw < beta && st.rule50 >= ReversalPlies && reverses(move, previous)) {
         if (opponentDraw > best) best = opponentDraw;
         continue;
       }
@@ -346,12 +370,14 @@ int qsearchEvasions(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
         ++pruned;
         continue;
       }
-      if (hasPiece && gainOf(move) + e < beta + 64) {
+      if (hasPiece && gainOf(move) + e < beta + EvasionGainMargin) {
         ++pruned;
         continue;
       }
     }
-    const int score = zeroChildScore(t, ss, makeAndEvaluate(t, move, beta - 384, beta + 384), childDepth, beta);
+    const PlyState& child =
+        makeAndEvaluate(t, move, beta - ShallowLazyWindow, beta + ShallowLazyWindow);
+    const int score = zeroChildScore(t, ss, child, childDepth, beta);
     unmakeMove(pos, move);
     if (stopped(t)) return 0;
     if (score > best) {

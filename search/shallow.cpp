@@ -11,6 +11,25 @@
 
 namespace {
 
+// The safe static cut: the static value this far above beta, by half-ply
+// plus the offset, under no king threat.
+constexpr int SafeCutMarginPerDepth = 25, SafeCutDepthOffset = 7;
+
+// Futility mode of the picker: the static value plus a gain per half-ply
+// and the margin stays below beta.
+constexpr int FutilityGainPerDepth = 21, FutilityMargin = 128;
+
+// Move-count pruning of history-ordered quiet moves once more moves than
+// half-plies are taken, by a margin growing with depth and move number;
+// losing captures are skipped too up to this depth.
+constexpr int MoveCountGainPerDepth = 5, MoveCountMargin = 97, MoveCountMarginPerMove = 6;
+constexpr int LosingCaptureMaxDepth = 5;
+
+// Late futility once more moves are taken than the depth, at most this
+// many, with a margin growing with depth and move number.
+constexpr int LateFutilityMoveCap = 6;
+constexpr int LateFutilityPerDepth = 5, LateFutilityPerMove = 2;
+
 // Static cuts of a node not in check. Hopeless: even winning a queen would
 // leave it below beta, with no pawn about to promote and no attack on the
 // enemy queen. Safe: far above beta and under no king threat. True when the
@@ -19,14 +38,14 @@ bool staticCutDecides(const Position& pos, int depth, int beta, int e, int& valu
   const PlyState& st = *pos.state;
   const int us = pos.sideToMove;
   const int queenValue = egOf(pieceValue[WhiteQueen]);
-  const Bitboard seventh = rankMask[us == White ? 6 : 1];
+  const Bitboard seventh = rankMask[us == White ? WhiteSeventhRank : BlackSeventhRank];
   if (e + queenValue < beta && e > -DecidedScore && beta < DecidedScore &&
       !(pos.pieces[makePiece(PawnType, us)] & seventh) &&
       !(st.attacks[us] & pos.pieces[makePiece(QueenType, pos.opponent)])) {
     value = beta - 1;
     return true;
   }
-  if (e >= beta + 25 * (depth + 7) && st.kingThreat[us] == 0) {
+  if (e >= beta + SafeCutMarginPerDepth * (depth + SafeCutDepthOffset) && st.kingThreat[us] == 0) {
     value = e;
     return true;
   }
@@ -50,7 +69,7 @@ bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, int&
   }
   // Far below beta after a pass: a reduced parent re-searches this move at
   // full depth anyway.
-  if ((v < beta - 128 || v < -MateBound) && ss[-1].reduction) {
+  if ((v < beta - NullFailLowMargin || v < -MateBound) && ss[-1].reduction) {
     value = beta - 1;
     return true;
   }
@@ -69,10 +88,11 @@ bool prunedBeforeMove(const Position& pos, const SearchStack* ss, Move move, int
   const bool kingMove = pieceType(movePiece(move)) == KingType;
   if (inCheck) return quiet && move != ss->hashMove && !kingMove && beta > -MateBound && !seeGood(pos, move);
   if (depth < taken && fromQuiets && hasPiece && !givesCheck(pos, move) &&
-      gainOf(move) + 5 * depth + e < beta + 97 + 6 * taken)
+      gainOf(move) + MoveCountGainPerDepth * depth + e <
+          beta + MoveCountMargin + MoveCountMarginPerMove * taken)
     return true;
-  return (quiet || depth <= 5) && move != ss->hashMove && !kingMove && !isDiscoveryCandidate(pos, move) &&
-         !seeGood(pos, move);
+  return (quiet || depth <= LosingCaptureMaxDepth) && move != ss->hashMove && !kingMove &&
+         !isDiscoveryCandidate(pos, move) && !seeGood(pos, move);
 }
 
 // Late futility after the move: a late move that gives no check and leaves
@@ -80,7 +100,9 @@ bool prunedBeforeMove(const Position& pos, const SearchStack* ss, Move move, int
 // (for a quiet move) or creates one (for any move).
 bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState& child, Move move, int depth, int beta,
                      int taken) {
-  if ((depth < 6 ? depth : 6) >= taken || 5 * depth - child.eval >= beta + 2 * taken) return false;
+  if ((depth < LateFutilityMoveCap ? depth : LateFutilityMoveCap) >= taken ||
+      LateFutilityPerDepth * depth - child.eval >= beta + LateFutilityPerMove * taken)
+    return false;
   const int them = pos.sideToMove;
   const int threat = child.kingThreat[them];
   return threat == 0 || (threat <= ss->threat[them] && isQuiet(move));
@@ -97,9 +119,9 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   // 1. Horizon: in check the node is searched at depth 1 all the same; out of
   // check a new threat against the side to move earns one more ply, once
   // per line.
-  if (depth < 2) {
+  if (depth < OnePly) {
     if (st.checkers) depth = 1;
-    else if (extendForNewThreat(st, ss, us, beta)) depth = 2;
+    else if (extendForNewThreat(st, ss, us, beta)) depth = OnePly;
     else return qsearch(t, ss, 0, beta);
   }
 
@@ -139,9 +161,9 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   if (inCheck) {
     init(picker, pos, *ss, EvasionMode);
   } else {
-    decay = beta < e + 128;
-    const int f = e + 21 * depth;
-    if (f + 128 < beta) {
+    decay = beta < e + HistoryDecayMargin;
+    const int f = e + FutilityGainPerDepth * depth;
+    if (f + FutilityMargin < beta) {
       const Bitboard targets = trimTargets(pos, f, e, beta, best);
       init(picker, pos, *ss, FutilityMode, targets);
       futility = true;
@@ -159,7 +181,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
     ++taken;
     ss->move = move;
     const bool quiet = isQuiet(move);
-    if (opponentDraw < beta && st.rule50 >= 2 && quiet && reverses(move, previous)) {
+    if (opponentDraw < beta && st.rule50 >= ReversalPlies && quiet && reverses(move, previous)) {
       if (inCheck && opponentDraw > best) best = opponentDraw;
       continue;
     }
@@ -168,14 +190,14 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
       continue;
     }
 
-    PlyState& child = makeAndEvaluate(t, move, beta - 384, beta + 384);
+    PlyState& child = makeAndEvaluate(t, move, beta - ShallowLazyWindow, beta + ShallowLazyWindow);
     int score;
     if (isTerminal(child)) {
       score = -child.eval;
     } else {
       // A checking move is searched one ply deeper and without a null move;
       // in check with much material left, every reply gets one ply more.
-      const bool deep = inCheck && st.gamePhase >= 72;
+      const bool deep = inCheck && st.gamePhase >= EvasionExtensionPhase;
       int childDepth;
       bool childNull;
       if (child.checkers) {
@@ -186,7 +208,7 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
           unmakeMove(pos, move);
           continue;
         }
-        childDepth = deep ? depth - 1 : depth - 2;
+        childDepth = deep ? depth - 1 : depth - OnePly;
         childNull = true;
       }
       score = -searchShallow(t, ss + 1, childDepth, 1 - beta, childNull);
