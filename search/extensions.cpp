@@ -13,6 +13,21 @@
 
 namespace {
 
+// Relative ranks (the own back rank is 0) of a passed pawn's destination.
+constexpr int FourthRank = 3, FifthRank = 4, SixthRank = 5, SeventhRank = 6;
+
+// The null-move reduction, in 256ths of a half-ply (the shift): the excess
+// over beta, floored, enters by its square root, scaled and shifted, beside
+// a share per half-ply and a base.
+constexpr int NullExcessFloor = 600;
+constexpr float NullExcessScale = 180.0f;
+constexpr int NullExcessShift = 3, NullReductionPerDepth = 40, NullReductionBase = 768;
+constexpr int NullReductionShift = 8;
+
+// Piece values by type for the threat defences (the king above all): a
+// capture by a piece worth at least its victim is met by covering the square.
+constexpr int threatPieceValue[8] = {0, 1, 99, 3, 3, 5, 9, 0};
+
 // Facts about the move just made (ss->move), seen from the position after it.
 struct MadeMove {
   Move move;
@@ -31,7 +46,7 @@ MadeMove describe(const SearchThread& t, const SearchStack* ss) {
   m.mover = p.opponent;
   const PieceCode captured = moveCaptured(m.move);
   m.capture = captured != 0;
-  m.lastPiece = captured > 5 && p.pieceCount[White] + p.pieceCount[Black] == 0;
+  m.lastPiece = captured > BlackKing && p.pieceCount[White] + p.pieceCount[Black] == 0;
   m.check = st.checkers != 0;
   m.passedRank = -1;
   if (pieceType(movePiece(m.move)) == PawnType) {
@@ -49,22 +64,24 @@ int nodePhase(const SearchThread& t) { return t.position.state->previous->gamePh
 
 int extensionPV(const SearchThread& t, const SearchStack* ss) {
   const MadeMove m = describe(t, ss);
-  if (m.lastPiece) return 2;
-  if (m.passedRank == 3 || m.passedRank == 4) return 1;
-  if (m.passedRank == 5 || m.passedRank == 6) return 2;
+  if (m.lastPiece) return OnePly;
+  if (m.passedRank == FourthRank || m.passedRank == FifthRank) return 1;
+  if (m.passedRank == SixthRank || m.passedRank == SeventhRank) return OnePly;
   if (m.capture || m.check) return 1;
   const PlyState& st = *t.position.state;
   const int them = t.position.sideToMove;
-  if (st.kingThreat[them] > ss->threat[them] || (ss->inCheck && st.previous->gamePhase >= 72)) return 1;
+  if (st.kingThreat[them] > ss->threat[them] ||
+      (ss->inCheck && st.previous->gamePhase >= EvasionExtensionPhase))
+    return 1;
   return 0;
 }
 
 int extensionCut(const SearchThread& t, const SearchStack* ss) {
   const MadeMove m = describe(t, ss);
   if (m.lastPiece || m.check) return 1;
-  if (ss->inCheck) return nodePhase(t) >= 72 ? 1 : 0;
+  if (ss->inCheck) return nodePhase(t) >= EvasionExtensionPhase ? 1 : 0;
   const bool hashMove = m.move == ss->hashMove;
-  if (m.passedRank >= (hashMove ? 3 : 5)) return 1;
+  if (m.passedRank >= (hashMove ? FourthRank : SixthRank)) return 1;
   const Move previous = ss[-1].move;
   if (hashMove && m.capture && moveCaptured(previous) && moveTo(previous) == moveTo(m.move)) return 1;
   return 0;
@@ -73,13 +90,15 @@ int extensionCut(const SearchThread& t, const SearchStack* ss) {
 int extensionAll(const SearchThread& t, const SearchStack* ss) {
   const MadeMove m = describe(t, ss);
   if (m.lastPiece || m.check) return 1;
-  if (ss->inCheck) return nodePhase(t) >= 72 ? 1 : 0;
-  return m.passedRank >= 5 ? 1 : 0;
+  if (ss->inCheck) return nodePhase(t) >= EvasionExtensionPhase ? 1 : 0;
+  return m.passedRank >= SixthRank ? 1 : 0;
 }
 
 int nullMoveReduction(int depth, int excess) {
-  const int t = int(std::sqrt(float(excess > 600 ? excess : 600)) * 180.0f);
-  return ((t >> 3) + 40 * depth + 768) >> 8;
+  const int t =
+      int(std::sqrt(float(excess > NullExcessFloor ? excess : NullExcessFloor)) * NullExcessScale);
+  return ((t >> NullExcessShift) + NullReductionPerDepth * depth + NullReductionBase) >>
+         NullReductionShift;
 }
 
 bool hasTwoMobileUnits(const Position& position) { return !fewSafeMovers(position); }
@@ -87,9 +106,8 @@ bool hasTwoMobileUnits(const Position& position) { return !fewSafeMovers(positio
 bool isThreatDefence(const Position& p, Move move, Move threat) {
   if (!threat) return false;
   if (moveFrom(move) == moveTo(threat)) return true;
-  static const int value[8] = {0, 1, 99, 3, 3, 5, 9, 0};
   const PieceCode threatMover = movePiece(threat), victim = moveCaptured(threat);
-  if (victim && value[pieceType(threatMover)] >= value[pieceType(victim)])
+  if (victim && threatPieceValue[pieceType(threatMover)] >= threatPieceValue[pieceType(victim)])
     return pieceAttacksSquare(p, movePiece(move), moveTo(move), moveTo(threat));
   const int type = pieceType(threatMover);
   if (type < BishopType || type > QueenType) return false;

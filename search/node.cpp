@@ -6,23 +6,39 @@
 #include "eval/taper.h"
 #include "search/splitpoint.h"
 
-DeltaRow deltaTable[33];
+DeltaRow deltaTable[DeltaRows];
 
 namespace {
-uint8_t floorLog2Table[256];
-}
 
-int floorLog2(int n) { return floorLog2Table[n & 255]; }
+// The delta table has a row per four phase points, read by phase >> 2.
+constexpr int DeltaPhaseStep = 4, DeltaPhaseShift = 2;
+// What a capture of each class can win, tapered by phase; a class leaves
+// the targets once the value plus the margin stays below the bound, and an
+// attacked dropped piece lifts the best score to the base plus the bonus.
+constexpr PackedScore DeltaPawnValue = pack(202, 280), DeltaMinorValue = pack(727, 866);
+constexpr PackedScore DeltaRookValue = pack(1075, 1458);
+constexpr int DeltaPawnMargin = 128, DeltaPawnBonus = 64;
+constexpr int DeltaMinorMargin = 256, DeltaMinorBonus = 128;
+constexpr int DeltaRookMargin = 205, DeltaRookBonus = 102;
+
+constexpr int FloorLog2Size = 256;  // floorLog2 serves 1..255
+uint8_t floorLog2Table[FloorLog2Size];
+
+}  // namespace
+
+int floorLog2(int n) { return floorLog2Table[n & (FloorLog2Size - 1)]; }
 
 void initSearchTables() {
   floorLog2Table[0] = 0;
-  for (int n = 1; n < 256; ++n) floorLog2Table[n] = uint8_t(31 - __builtin_clz(unsigned(n)));
-  for (int row = 0; row <= 32; ++row) {
-    int phase = 4 * row;
-    int pawn = taper(phase, pack(202, 280));
-    int minor = taper(phase, pack(727, 866));
-    int rook = taper(phase, pack(1075, 1458));
-    deltaTable[row] = {pawn + 128, pawn + 64, minor + 256, minor + 128, rook + 205, rook + 102};
+  for (int n = 1; n < FloorLog2Size; ++n)
+    floorLog2Table[n] = uint8_t(31 - __builtin_clz(unsigned(n)));
+  for (int row = 0; row < DeltaRows; ++row) {
+    int phase = DeltaPhaseStep * row;
+    int pawn = taper(phase, DeltaPawnValue);
+    int minor = taper(phase, DeltaMinorValue);
+    int rook = taper(phase, DeltaRookValue);
+    deltaTable[row] = {pawn + DeltaPawnMargin, pawn + DeltaPawnBonus, minor + DeltaMinorMargin,
+                       minor + DeltaMinorBonus, rook + DeltaRookMargin, rook + DeltaRookBonus};
   }
 }
 
@@ -48,11 +64,12 @@ Bitboard trimTargets(const Position& p, int value, int bonusBase, int bound, int
   const int us = p.sideToMove, them = p.opponent;
   Bitboard targets = p.pieces[them];
   if (p.pieceCount[us] == 0) return targets;
-  const DeltaRow& row = deltaTable[p.state->gamePhase >> 2];
+  const DeltaRow& row = deltaTable[p.state->gamePhase >> DeltaPhaseShift];
   const Bitboard attacked = p.state->attacks[us];
   if (value + row.pawnMargin >= bound) return targets;
   const Bitboard pawns = p.pieces[makePiece(PawnType, them)];
-  const Bitboard aboutToPromote = pawns & rankMask[them == White ? 6 : 1];
+  const Bitboard aboutToPromote =
+      pawns & rankMask[them == White ? WhiteSeventhRank : BlackSeventhRank];
   targets &= ~(pawns & ~aboutToPromote);
   if ((attacked & pawns) && bonusBase + row.pawnBonus > best) best = bonusBase + row.pawnBonus;
   if (value + row.minorMargin >= bound) return targets;

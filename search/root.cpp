@@ -18,6 +18,27 @@ SearchContext searchContext;
 
 namespace {
 
+// Reports of the current move and of the next iteration start after a second.
+constexpr int ReportAfterMs = 1000;
+// The tablebases continue the line of a decided score past the stored moves
+// with at most this many men, and only with this much time left (ms).
+constexpr int TablebasePvMaxMen = 5;
+constexpr int TablebasePvMinTimeMs = 500;
+// A line rebuilt from the PV table holds at most this many moves; the keys
+// of its positions, for the repetition test, fit the key buffer.
+constexpr int MaxPvMoves = 120, PvKeyBufferSize = 128;
+
+// A root move this far below the last iteration's score counts as a drop.
+constexpr int ScoreDropMargin = 50;
+// A move that fails high this many times in a row when the search stops is played.
+constexpr int FailHighsToPlay = 2;
+
+// Aspiration windows, after the seventh iteration: a delta of the score's
+// magnitude / 16, at least the minimum; past the maximum delta a fail widens
+// the window to the mate bound.
+constexpr int AspirationAfterDepth = 7;
+constexpr int AspirationScoreDivisor = 16, AspirationMinDelta = 22, AspirationMaxDelta = 1075;
+
 void ignoreReport(int, int, int, const Move*) {}
 void ignoreDepth(int) {}
 void ignoreMove(Move, int) {}
@@ -77,7 +98,8 @@ void updateElapsed() { searchContext.elapsed = platform::wallClockMs() - searchC
 
 bool allowTablebasePv(const RootMove& rm, int score) {
   const int target = searchHooks.targetTime();
-  return rm.tbResolved && (score >= MateBound || score <= -MateBound) && (target == 0 || target > searchContext.elapsed + 500);
+  return rm.tbResolved && (score >= MateBound || score <= -MateBound) &&
+         (target == 0 || target > searchContext.elapsed + TablebasePvMinTimeMs);
 }
 
 // Searches one root move that the tablebases did not resolve. The first move
@@ -95,7 +117,7 @@ int searchRootMove(SearchThread& t, SearchStack* ss, Move move, int depth, int& 
   if (isTerminal(child)) {
     score = -child.eval;
   } else {
-    const int d = depth - 2 + extensionPV(t, ss);
+    const int d = depth - OnePly + extensionPV(t, ss);
     if (list.current < ctx.multiPv || ctx.iterationDepth == 1 || list.current == start) {
       if (ctx.multiPv > 1) a = -Infinity;
       score = -searchPV(t, ss + 1, d, -beta, -a);
@@ -156,7 +178,7 @@ bool acceptRootMove(SearchThread& t, RootMove& rm, int score, int& a, int beta) 
     else if (move != ctx.bestMove) ctx.bestMoveChanged = true;
     return true;
   }
-  if (score < ctx.previousScore - 50) {
+  if (score < ctx.previousScore - ScoreDropMargin) {
     ctx.scoreDropped = true;
     ctx.easyMove = 0;
   } else {
@@ -195,7 +217,7 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
     const Move move = rm.move;
     ctx.currentMove = move;
     ctx.currentMoveNumber = list.current + 1;
-    if (ctx.elapsed > 1000) {
+    if (ctx.elapsed > ReportAfterMs) {
       updateElapsed();
       searchHooks.currentMove(move, list.current + 1);
     }
@@ -292,12 +314,12 @@ void initRootMoves(const Position& position, const Move* moves, int count) {
 
 void extractPv(SearchThread& t, Move* pv, Move first, bool allowTablebase) {
   Position& pos = t.position;
-  uint64_t keys[128];
+  uint64_t keys[PvKeyBufferSize];
   int length = 0;
   pv[length] = first;
   makeMove(pos, first, t.records[pos.ply + 1]);
   ++length;
-  while (length < 120) {
+  while (length < MaxPvMoves) {
     computeAttacks(pos);
     const uint64_t key = pos.state->key;
     bool repeated = false;
@@ -310,7 +332,8 @@ void extractPv(SearchThread& t, Move* pv, Move first, bool allowTablebase) {
     keys[length - 1] = key;
     Move move = pvLookup(key);
     // Past the stored line, the tablebases know how the ending goes on.
-    if (!move && allowTablebase && popCount(occupied(pos)) <= 5) move = bestTablebaseMove(pos, t.records[pos.ply + 1]);
+    if (!move && allowTablebase && popCount(occupied(pos)) <= TablebasePvMaxMen)
+      move = bestTablebaseMove(pos, t.records[pos.ply + 1]);
     if (!move || !isPseudoLegal(pos, move) ||
         !(pos.state->checkers ? isLegalInCheck(pos, move) : isLegalNotInCheck(pos, move)))
       break;
@@ -335,7 +358,7 @@ struct Window {
 // each time; to MateBound once the delta has grown large, and from MateBound
 // on to the full window. The lower side widens by the same rule, negated.
 void widen(int& bound, int score, int& delta) {
-  if (delta >= 1075) {
+  if (delta >= AspirationMaxDelta) {
     bound = bound >= MateBound ? Infinity : MateBound;
   } else if (bound >= MateBound) {
     bound = Infinity;
@@ -352,7 +375,7 @@ bool searchIteration(SearchThread& t, SearchStack* ss, int depth, Window& w) {
   SearchContext& ctx = searchContext;
   RootMoveList& list = rootMoves;
   for (;;) {
-    const int score = rootSearch(t, ss, 2 * depth, w.alpha, w.beta);
+    const int score = rootSearch(t, ss, OnePly * depth, w.alpha, w.beta);
     if (stopped(t)) return false;
     updateElapsed();
     if (score > w.alpha && score < w.beta) {
@@ -384,8 +407,8 @@ bool searchIteration(SearchThread& t, SearchStack* ss, int depth, Window& w) {
 Window aspirationWindow(int previous, int depth) {
   Window w;
   const int magnitude = previous < 0 ? -previous : previous;
-  if (searchContext.multiPv == 1 && depth > 7 && magnitude < DecidedScore) {
-    const int delta = std::max(magnitude / 16, 22);
+  if (searchContext.multiPv == 1 && depth > AspirationAfterDepth && magnitude < DecidedScore) {
+    const int delta = std::max(magnitude / AspirationScoreDivisor, AspirationMinDelta);
     w.alpha = std::max(previous - delta, -Infinity);
     w.beta = std::min(previous + delta, Infinity);
     w.lowDelta = w.highDelta = delta;
@@ -483,7 +506,8 @@ bool tablebasesDecideRoot(SearchThread& t) {
   for (int i = 0; i < list.count; ++i) allResolved &= list.moves[i].tbResolved;
   if (!allResolved && best.score < MateBound) return false;
   const int target = searchHooks.targetTime();
-  extractPv(t, best.pv, best.move, best.score >= MateBound && (target == 0 || target > 500));
+  extractPv(t, best.pv, best.move,
+            best.score >= MateBound && (target == 0 || target > TablebasePvMinTimeMs));
   ctx.iterationDepth = 1;
   ctx.currentPvIndex = 1;
   updateElapsed();
@@ -567,7 +591,7 @@ Move iterativeDeepening(const SearchRequest& request) {
     const IterationVerdict verdict = searchHooks.iterationDone(searchProgress());
     if (verdict.easyMove) ctx.easyMove = verdict.easyMove;
     if (verdict.stop) break;
-    if (ctx.elapsed > 1000) searchHooks.iterationStarted(depth + 1);
+    if (ctx.elapsed > ReportAfterMs) searchHooks.iterationStarted(depth + 1);
     ctx.previousScore = list.rootBest;
     ctx.previousBestMove = ctx.bestMove;
     window = aspirationWindow(list.rootBest, depth + 1);
@@ -578,7 +602,7 @@ Move iterativeDeepening(const SearchRequest& request) {
   sendThreadsToSleep();
   searchHooks.holdAnswer();
   updateElapsed();
-  if (ctx.failingHighMove && ctx.failHighCount >= 2) {
+  if (ctx.failingHighMove && ctx.failHighCount >= FailHighsToPlay) {
     ctx.bestMove = ctx.failingHighMove;
     for (int i = 0; i < list.count; ++i)
       if (list.moves[i].move == ctx.failingHighMove) ctx.ponderMove = list.moves[i].ponderMove;
