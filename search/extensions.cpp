@@ -2,6 +2,7 @@
 // threat defences, and the tablebase probe inside the tree.
 #include "search/extensions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/attacks.h"
@@ -95,8 +96,7 @@ int extensionAll(const SearchThread& t, const SearchStack* ss) {
 }
 
 int nullMoveReduction(int depth, int excess) {
-  const int t =
-      int(std::sqrt(float(excess > NullExcessFloor ? excess : NullExcessFloor)) * NullExcessScale);
+  const int t = int(std::sqrt(float(std::max(excess, NullExcessFloor))) * NullExcessScale);
   return ((t >> NullExcessShift) + NullReductionPerDepth * depth + NullReductionBase) >>
          NullReductionShift;
 }
