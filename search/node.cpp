@@ -3,6 +3,7 @@
 #include "search/node.h"
 
 #include "board/attacks.h"
+#include "board/keys.h"
 #include "eval/taper.h"
 #include "search/splitpoint.h"
 
@@ -12,11 +13,10 @@ namespace {
 
 // The delta table has a row per four phase points, read by phase >> 2.
 constexpr int DeltaPhaseStep = 4, DeltaPhaseShift = 2;
-// What a capture of each class can win, tapered by phase; a class leaves
-// the targets once the value plus the margin stays below the bound, and an
-// attacked dropped piece lifts the best score to the base plus the bonus.
-constexpr PackedScore DeltaPawnValue = pack(202, 280), DeltaMinorValue = pack(727, 866);
-constexpr PackedScore DeltaRookValue = pack(1075, 1458);
+// What a capture of each class can win (the minors at the bishop's value),
+// tapered by phase; a class leaves the targets once the value plus the
+// margin stays below the bound, and an attacked dropped piece lifts the best
+// score to the base plus the bonus.
 constexpr int DeltaPawnMargin = 128, DeltaPawnBonus = 64;
 constexpr int DeltaMinorMargin = 256, DeltaMinorBonus = 128;
 constexpr int DeltaRookMargin = 205, DeltaRookBonus = 102;
@@ -34,9 +34,9 @@ void initSearchTables() {
     floorLog2Table[n] = uint8_t(31 - __builtin_clz(unsigned(n)));
   for (int row = 0; row < DeltaRows; ++row) {
     int phase = DeltaPhaseStep * row;
-    int pawn = taper(phase, DeltaPawnValue);
-    int minor = taper(phase, DeltaMinorValue);
-    int rook = taper(phase, DeltaRookValue);
+    int pawn = taper(phase, PawnValue);
+    int minor = taper(phase, BishopValue);
+    int rook = taper(phase, RookValue);
     deltaTable[row] = {pawn + DeltaPawnMargin, pawn + DeltaPawnBonus, minor + DeltaMinorMargin,
                        minor + DeltaMinorBonus, rook + DeltaRookMargin, rook + DeltaRookBonus};
   }
