@@ -80,35 +80,46 @@ void writeTbUsage(int value) { settings.tbUsage = value; }
 void applyClearHash(const char*, int) { clearHashTable(); }
 
 using T = OptionType;
-// clang-format off
 const EngineOption options[] = {
-  // name                   type       default text                     number  computed            min max   choices
-  {"Hash",                  T::Spin,   nullptr,                         64,     nullptr,            16, 8192, nullptr, false, false, applyHash, readHash, resizeHashTable},
-  {"Ponder",                T::Check,  "false",                         0,      nullptr,            0,  0,    nullptr, false, false, applyPonder, nullptr, nullptr},
-  {"OwnBook",               T::Check,  "true",                          0,      nullptr,            0,  0,    nullptr, false, false, applyOwnBook, readOwnBook, writeOwnBook},
-  {"Book File",             T::String, "book.mbk",                      0,      nullptr,            0,  0,    nullptr, false, true,  applyBookFile, nullptr, nullptr},
-  {"UCI_Chess960",          T::Check,  "false",                         0,      nullptr,            0,  0,    nullptr, false, false, applyChess960, nullptr, nullptr},
-  {"MultiPV",               T::Spin,   nullptr,                         1,      nullptr,            1,  100,  nullptr, false, false, applyMultiPv, readMultiPv, writeMultiPv},
-  {"Threads",               T::Spin,   nullptr,                         0,      defaultThreadCount, 1,  16,   nullptr, false, false, applyThreads, readThreads, writeThreads},
-  {"Minimum Split Depth",   T::Spin,   nullptr,                         6,      nullptr,            4,  10,   nullptr, false, false, applySplitDepth, nullptr, nullptr},
-  {"GaviotaTbPath",         T::String, MORVANE_DEFAULT_TABLEBASE_PATH,  0,      nullptr,            0,  0,    nullptr, true,  false, applyTbPath, nullptr, nullptr},
-  {"GaviotaTbCache",        T::Spin,   nullptr,                         32,     nullptr,            4,  256,  nullptr, true,  false, applyTbCache, nullptr, nullptr},
-  {"GaviotaTbCompression",  T::Combo,  "cp4",                           0,      nullptr,            0,  0,    "uncompressed var cp1 var cp2 var cp3 var cp4", true, false, applyTbCompression, nullptr, nullptr},
-  {"Tablebase Usage",       T::Combo,  "Only At Root",                  0,      nullptr,            0,  0,    "Disable var Only At Root var Everywhere", true, false, applyTbUsage, readTbUsage, writeTbUsage},
-  {"Clear Hash",            T::Button, nullptr,                         0,      nullptr,            0,  0,    nullptr, false, false, applyClearHash, nullptr, nullptr},
+    {.name = "Hash", .type = T::Spin, .defaultNumber = 64, .minimum = 16, .maximum = 8192,
+     .apply = applyHash, .read = readHash, .write = resizeHashTable},
+    {.name = "Ponder", .type = T::Check, .defaultText = "false", .apply = applyPonder},
+    {.name = "OwnBook", .type = T::Check, .defaultText = "true", .apply = applyOwnBook,
+     .read = readOwnBook, .write = writeOwnBook},
+    {.name = "Book File", .type = T::String, .defaultText = "book.mbk", .emptyValueAllowed = true,
+     .apply = applyBookFile},
+    {.name = "UCI_Chess960", .type = T::Check, .defaultText = "false", .apply = applyChess960},
+    {.name = "MultiPV", .type = T::Spin, .defaultNumber = 1, .minimum = 1, .maximum = 100,
+     .apply = applyMultiPv, .read = readMultiPv, .write = writeMultiPv},
+    {.name = "Threads", .type = T::Spin, .computedDefault = defaultThreadCount, .minimum = 1,
+     .maximum = MaxThreads, .apply = applyThreads, .read = readThreads, .write = writeThreads},
+    {.name = "Minimum Split Depth", .type = T::Spin, .defaultNumber = 6, .minimum = 4,
+     .maximum = 10, .apply = applySplitDepth},
+    {.name = "GaviotaTbPath", .type = T::String, .defaultText = MORVANE_DEFAULT_TABLEBASE_PATH,
+     .tablebaseOption = true, .apply = applyTbPath},
+    {.name = "GaviotaTbCache", .type = T::Spin, .defaultNumber = 32, .minimum = 4, .maximum = 256,
+     .tablebaseOption = true, .apply = applyTbCache},
+    {.name = "GaviotaTbCompression", .type = T::Combo, .defaultText = "cp4",
+     .choices = "uncompressed var cp1 var cp2 var cp3 var cp4", .tablebaseOption = true,
+     .apply = applyTbCompression},
+    {.name = "Tablebase Usage", .type = T::Combo, .defaultText = "Only At Root",
+     .choices = "Disable var Only At Root var Everywhere", .tablebaseOption = true,
+     .apply = applyTbUsage, .read = readTbUsage, .write = writeTbUsage},
+    {.name = "Clear Hash", .type = T::Button, .apply = applyClearHash},
 };
-// clang-format on
 
 void printOption(const EngineOption& o) {
   std::printf("option name %s type ", o.name);
   switch (o.type) {
     case OptionType::Spin:
-      std::printf("spin default %d min %d max %d\n", o.computedDefault ? o.computedDefault() : o.defaultNumber,
-                  o.minimum, o.maximum);
+      std::printf("spin default %d min %d max %d\n",
+                  o.computedDefault ? o.computedDefault() : o.defaultNumber, o.minimum, o.maximum);
       break;
     case OptionType::Check: std::printf("check default %s\n", o.defaultText); break;
     case OptionType::String: std::printf("string default %s\n", o.defaultText); break;
-    case OptionType::Combo: std::printf("combo default %s var %s\n", o.defaultText, o.choices); break;
+    case OptionType::Combo:
+      std::printf("combo default %s var %s\n", o.defaultText, o.choices);
+      break;
     case OptionType::Button: std::printf("button\n"); break;
   }
 }
