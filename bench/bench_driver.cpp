@@ -80,9 +80,11 @@ int main(int argc, char** argv) {
   }
   const int status = pclose(output);
   std::remove(script.data());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (status != 0 || answers != int(fens.size())) {
-    std::fprintf(stderr, "engine answered %d of %zu searches (exit status %d)\n", answers, fens.size(), status);
+    std::fprintf(stderr, "engine answered %d of %zu searches (exit status %d)\n", answers,
+                 fens.size(), status);
     return 1;
   }
   std::printf("Positions: %zu, depth %d\n", fens.size(), depth);

@@ -77,7 +77,8 @@ void evaluateCached(benchmark::State& state) {
   int64_t calls = 0;
   int sum = 0;
   for (auto _ : state) {
-    for (auto& board : set.boards) sum += evaluate(set.info, board->position, -FullWindow, FullWindow);
+    for (auto& board : set.boards)
+      sum += evaluate(set.info, board->position, -FullWindow, FullWindow);
     calls += int64_t(set.boards.size());
   }
   benchmark::DoNotOptimize(sum);

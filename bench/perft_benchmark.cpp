@@ -19,7 +19,8 @@ struct Case {
 };
 
 const Case startDepth6 = {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 119060324};
-const Case kiwipeteDepth5 = {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5, 193690690};
+const Case kiwipeteDepth5 = {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                             5, 193690690};
 
 void runPerft(benchmark::State& state, const Case& c) {
   static Position position;

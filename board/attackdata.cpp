@@ -14,8 +14,10 @@ Bitboard pieceAttacksOf(const Position& p) {
   Bitboard result = 0;
   using T = ColourTraits<C>;
   for (Bitboard b = p.pieces[T::Knight]; b;) result |= knightAttackTable[popLowest(b)];
-  for (Bitboard b = p.pieces[T::Bishop] | p.pieces[T::Queen]; b;) result |= bishopAttacksFrom(popLowest(b), occ);
-  for (Bitboard b = p.pieces[T::Rook] | p.pieces[T::Queen]; b;) result |= rookAttacksFrom(popLowest(b), occ);
+  for (Bitboard b = p.pieces[T::Bishop] | p.pieces[T::Queen]; b;)
+    result |= bishopAttacksFrom(popLowest(b), occ);
+  for (Bitboard b = p.pieces[T::Rook] | p.pieces[T::Queen]; b;)
+    result |= rookAttacksFrom(popLowest(b), occ);
   return result;
 }
 
@@ -27,7 +29,8 @@ void findBlockers(const Position& p, PlyState& st) {
   const Bitboard occ = p.pieces[OccupiedIndex];
   using T = ColourTraits<C>;
   const Bitboard queens = p.pieces[T::Queen];
-  Bitboard sliders = ((p.pieces[T::Bishop] | queens) & bishopPseudo[king]) | ((p.pieces[T::Rook] | queens) & rookPseudo[king]);
+  Bitboard sliders = ((p.pieces[T::Bishop] | queens) & bishopPseudo[king]) |
+                     ((p.pieces[T::Rook] | queens) & rookPseudo[king]);
   while (sliders) {
     Square s = popLowest(sliders);
     Bitboard inBetween = between[king][s] & occ;
@@ -46,10 +49,10 @@ void computeAttacksFor(Position& p) {
   PlyState& st = *p.state;
   const Square ourKing = p.kingSquare[Us];
   st.blockers[0] = st.blockers[1] = 0;
-  st.attacks[White] = kingAttackTable[p.kingSquare[White]] | whitePawnAttacksOf(p.pieces[WhitePawn]) |
-                      pieceAttacksOf<White>(p);
-  st.attacks[Black] = kingAttackTable[p.kingSquare[Black]] | blackPawnAttacksOf(p.pieces[BlackPawn]) |
-                      pieceAttacksOf<Black>(p);
+  st.attacks[White] = kingAttackTable[p.kingSquare[White]] |
+                      whitePawnAttacksOf(p.pieces[WhitePawn]) | pieceAttacksOf<White>(p);
+  st.attacks[Black] = kingAttackTable[p.kingSquare[Black]] |
+                      blackPawnAttacksOf(p.pieces[BlackPawn]) | pieceAttacksOf<Black>(p);
   st.checkers = (pawnAttackTable[Us][ourKing] & p.pieces[ColourTraits<Them>::Pawn]) |
                 (knightAttackTable[ourKing] & p.pieces[ColourTraits<Them>::Knight]);
   findBlockers<Them>(p, st);

@@ -59,8 +59,8 @@ Bitboard rayWalk(Square s, const int (*steps)[2], Bitboard occupied, int low, in
 // The squares of one direction from s to the edge of the board.
 Bitboard ray(Square s, const int* step) {
   Bitboard result = 0;
-  for (int file = fileOf(s) + step[0], rank = rankOf(s) + step[1]; file >= 0 && file < 8 && rank >= 0 && rank < 8;
-       file += step[0], rank += step[1])
+  for (int file = fileOf(s) + step[0], rank = rankOf(s) + step[1];
+       file >= 0 && file < 8 && rank >= 0 && rank < 8; file += step[0], rank += step[1])
     result |= squareBit[makeSquare(file, rank)];
   return result;
 }
@@ -85,7 +85,8 @@ void initSliders(const int (*steps)[2], Bitboard* mask, const Bitboard* magic, c
         const Bitboard blockers = rays[d][s] & subset;
         // The first blocker is the nearest: lowest on rays that climb, highest on those that fall.
         const bool climbs = steps[d][1] > 0 || (steps[d][1] == 0 && steps[d][0] > 0);
-        attacks |= blockers ? rays[d][s] ^ rays[d][climbs ? lowestSquare(blockers) : highestSquare(blockers)]
+        attacks |= blockers ? rays[d][s] ^
+                                  rays[d][climbs ? lowestSquare(blockers) : highestSquare(blockers)]
                             : rays[d][s];
       }
       table[total + ((subset * magic[s]) >> shift[s])] = attacks;
@@ -207,7 +208,8 @@ void initLines() {
       between[a][b] = 0;
       notBeyond[a][b] = ~0ull;
       if (!code) continue;
-      for (Square s = a + directionStep[code]; s != b; s += directionStep[code]) between[a][b] |= squareBit[s];
+      for (Square s = a + directionStep[code]; s != b; s += directionStep[code])
+        between[a][b] |= squareBit[s];
       Bitboard line = (code & BishopLines) ? bishopPseudo[b] : rookPseudo[b];
       int f = fileOf(b), r = rankOf(b);
       Bitboard far = 0;

@@ -39,7 +39,8 @@ inline constexpr FileRankTable fileMask = [] {
 }();
 inline constexpr FileRankTable adjacentFiles = [] {
   FileRankTable t{};
-  for (int f = 0; f < 8; ++f) t.v[f] = (f > 0 ? fileMaskOf(f - 1) : 0) | (f < 7 ? fileMaskOf(f + 1) : 0);
+  for (int f = 0; f < 8; ++f)
+    t.v[f] = (f > 0 ? fileMaskOf(f - 1) : 0) | (f < 7 ? fileMaskOf(f + 1) : 0);
   return t;
 }();
 inline constexpr FileRankTable fileAndAdjacent = [] {
@@ -113,7 +114,8 @@ constexpr int RookLines = RankLine | FileLine, BishopLines = AntiDiagonalLine | 
 constexpr int AnyLine = RookLines | BishopLines;  // the line, without its direction
 
 inline Bitboard bishopAttacksFrom(Square s, Bitboard occupied) {
-  return bishopTable[bishopOffset[s] + (((occupied & bishopMask[s]) * bishopMagic[s]) >> bishopShift[s])];
+  return bishopTable[bishopOffset[s] +
+                     (((occupied & bishopMask[s]) * bishopMagic[s]) >> bishopShift[s])];
 }
 inline Bitboard rookAttacksFrom(Square s, Bitboard occupied) {
   return rookTable[rookOffset[s] + (((occupied & rookMask[s]) * rookMagic[s]) >> rookShift[s])];

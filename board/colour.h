@@ -14,12 +14,16 @@ struct ColourTraits {
   static constexpr PieceCode Pawn = makePiece(PawnType, Us), Knight = makePiece(KnightType, Us);
   static constexpr PieceCode Bishop = makePiece(BishopType, Us), Rook = makePiece(RookType, Us);
   static constexpr PieceCode Queen = makePiece(QueenType, Us), King = makePiece(KingType, Us);
-  static constexpr PieceCode TheirPawn = makePiece(PawnType, Them), TheirRook = makePiece(RookType, Them);
+  static constexpr PieceCode TheirPawn = makePiece(PawnType, Them),
+                             TheirRook = makePiece(RookType, Them);
   static constexpr PieceCode TheirQueen = makePiece(QueenType, Them);
 
   // Ranks counted from the own side: Rank1 is the back rank.
-  static constexpr Bitboard relativeRankMask(int rank) { return 0xFFull << (8 * (Us == White ? rank : 7 - rank)); }
-  static constexpr Bitboard Rank1 = relativeRankMask(0), Rank2 = relativeRankMask(1), Rank3 = relativeRankMask(2);
+  static constexpr Bitboard relativeRankMask(int rank) {
+    return 0xFFull << (8 * (Us == White ? rank : 7 - rank));
+  }
+  static constexpr Bitboard Rank1 = relativeRankMask(0), Rank2 = relativeRankMask(1),
+                            Rank3 = relativeRankMask(2);
   static constexpr Bitboard Rank7 = relativeRankMask(6), Rank8 = relativeRankMask(7);
   static constexpr int BackRank = Us == White ? 0 : 56;  // the a-square of the back rank
   static constexpr int relativeRank(Square s) { return Us == White ? rankOf(s) : 7 - rankOf(s); }

@@ -23,8 +23,8 @@ bool sumsMatch(const Position& p) {
   if (p.pieces[WhiteBishop] & DarkSquares) bishopColours |= 2;
   if (p.pieces[BlackBishop] & LightSquares) bishopColours |= 4;
   if (p.pieces[BlackBishop] & DarkSquares) bishopColours |= 8;
-  return material[White] == st.material[White] && material[Black] == st.material[Black] && psq == st.psq &&
-         phase == st.phase && bishopColours == st.bishopColours;
+  return material[White] == st.material[White] && material[Black] == st.material[Black] &&
+         psq == st.psq && phase == st.phase && bishopColours == st.bishopColours;
 }
 
 bool boardMatchesSets(const Position& p) {
@@ -36,7 +36,8 @@ bool boardMatchesSets(const Position& p) {
     if (code) colours[pieceColour(code)] |= squareBit[s];
   }
   return colours[White] == p.pieces[White] && colours[Black] == p.pieces[Black] &&
-         p.pieces[OccupiedIndex] == (colours[White] | colours[Black]) && p.pieces[EmptyIndex] == ~p.pieces[OccupiedIndex] &&
+         p.pieces[OccupiedIndex] == (colours[White] | colours[Black]) &&
+         p.pieces[EmptyIndex] == ~p.pieces[OccupiedIndex] &&
          p.board[p.kingSquare[White]] == WhiteKing && p.board[p.kingSquare[Black]] == BlackKing;
 }
 
@@ -51,7 +52,8 @@ bool countsAndListsMatch(const Position& p) {
     pieces[pieceColour(code)] += count;
     const int8_t* list = firstOf(p, code);
     for (int i = 0; i < count; ++i)
-      if (list[i] < 0 || p.board[list[i]] != code || p.listSlot[list[i]] != listBase[code] + i) return false;
+      if (list[i] < 0 || p.board[list[i]] != code || p.listSlot[list[i]] != listBase[code] + i)
+        return false;
     if (list[count] >= 0) return false;
   }
   return pieces[White] == p.pieceCount[White] && pieces[Black] == p.pieceCount[Black];
@@ -61,6 +63,7 @@ bool countsAndListsMatch(const Position& p) {
 
 bool isConsistent(const Position& p) {
   const PlyState& st = *p.state;
-  return p.opponent == 1 - p.sideToMove && boardMatchesSets(p) && countsAndListsMatch(p) && sumsMatch(p) &&
-         st.key == computeKey(p) && st.pawnKey == computePawnKey(p) && st.materialKey == computeMaterialKey(p);
+  return p.opponent == 1 - p.sideToMove && boardMatchesSets(p) && countsAndListsMatch(p) &&
+         sumsMatch(p) && st.key == computeKey(p) && st.pawnKey == computePawnKey(p) &&
+         st.materialKey == computeMaterialKey(p);
 }

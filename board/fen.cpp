@@ -17,7 +17,8 @@ bool readCastlingFile(Position& position, int file, int colour) {
   int rank = colour == White ? 0 : 7;
   if (position.board[makeSquare(file, rank)] != makePiece(RookType, colour)) return false;
   int kingFile = 1;
-  while (kingFile <= 6 && position.board[makeSquare(kingFile, rank)] != makePiece(KingType, colour)) ++kingFile;
+  while (kingFile <= 6 && position.board[makeSquare(kingFile, rank)] != makePiece(KingType, colour))
+    ++kingFile;
   if (kingFile > 6) return false;
   position.kingFile[colour] = kingFile;
   int& rights = position.state->castling;
@@ -54,7 +55,8 @@ void readOutermostRook(Position& position, int colour, bool kingSide) {
 }
 
 bool hasStandardFiles(const Position& position, int colour) {
-  return position.kingFile[colour] == 4 && position.longRookFile[colour] == 0 && position.shortRookFile[colour] == 7;
+  return position.kingFile[colour] == 4 && position.longRookFile[colour] == 0 &&
+         position.shortRookFile[colour] == 7;
 }
 
 int readClock(const char* text) {
@@ -70,7 +72,8 @@ int readClock(const char* text) {
 // The full-move number: 1 when it is missing, not a number or below 1.
 int readMoveNumber(const char* text) {
   long value = 0;
-  while (*text >= '0' && *text <= '9' && value < MaxMoveNumber) value = value * 10 + (*text++ - '0');
+  while (*text >= '0' && *text <= '9' && value < MaxMoveNumber)
+    value = value * 10 + (*text++ - '0');
   return value < 1 ? 1 : value > MaxMoveNumber ? MaxMoveNumber : int(value);
 }
 
@@ -134,7 +137,8 @@ bool parseFen(Position& position, const char* text) {
   }
   if (fields > 3) {
     const char* c = field[3];
-    if (c[0] >= 'a' && c[0] <= 'h' && c[1] >= '1' && c[1] <= '8') st.epSquare = makeSquare(c[0] - 'a', c[1] - '1');
+    if (c[0] >= 'a' && c[0] <= 'h' && c[1] >= '1' && c[1] <= '8')
+      st.epSquare = makeSquare(c[0] - 'a', c[1] - '1');
   }
   if (fields > 4) {
     st.rule50 = readClock(field[4]);
@@ -189,7 +193,8 @@ char* writeFen(const Position& position, char* buffer) {
     *out++ = char('a' + fileOf(st.epSquare));
     *out++ = char('1' + rankOf(st.epSquare));
   }
-  std::snprintf(out, 256 - (out - buffer), " %d %d", st.rule50, 1 + (position.startPly + position.ply) / 2);
+  std::snprintf(out, 256 - (out - buffer), " %d %d", st.rule50,
+                1 + (position.startPly + position.ply) / 2);
   return buffer;
 }
 

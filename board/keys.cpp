@@ -104,15 +104,29 @@ const PackedScore pieceValue[16] = {
 };
 
 namespace {
-constexpr int32_t packedWeight(int32_t weight, int colour) { return weight | weight << (PhaseFieldBits * (1 + colour)); }
+constexpr int32_t packedWeight(int32_t weight, int colour) {
+  return weight | weight << (PhaseFieldBits * (1 + colour));
+}
 }  // namespace
 
 // Knight and bishop 4, rook 12, queen 24; pawns and kings nothing.
 const int32_t phaseWeight[16] = {
-    0, 0, 0, 0, 0, 0,
-    packedWeight(4, White),  packedWeight(4, Black),  packedWeight(4, White),  packedWeight(4, Black),
-    packedWeight(12, White), packedWeight(12, Black), packedWeight(24, White), packedWeight(24, Black),
-    0, 0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    packedWeight(4, White),
+    packedWeight(4, Black),
+    packedWeight(4, White),
+    packedWeight(4, Black),
+    packedWeight(12, White),
+    packedWeight(12, Black),
+    packedWeight(24, White),
+    packedWeight(24, Black),
+    0,
+    0,
 };
 
 void seedGenerator(LaggedGenerator& generator) {

@@ -22,9 +22,11 @@ bool isPseudoLegal(const Position& p, Move m) {
     return m == encodeMove(from, to, piece, piece ^ 1, 0, MoveEnPassant) && to == st.epSquare &&
            pieceType(piece) == PawnType && (pawnAttackTable[s][from] & squareBit[to]);
   if (isCastle(m)) {
-    if (pieceType(piece) != KingType || m != encodeMove(from, to, piece, 0, 0, MoveCastle)) return false;
+    if (pieceType(piece) != KingType || m != encodeMove(from, to, piece, 0, 0, MoveCastle))
+      return false;
     const int side = to > from ? 0 : 1;
-    const int right = side == 0 ? (s == White ? WhiteShort : BlackShort) : (s == White ? WhiteLong : BlackLong);
+    const int right =
+        side == 0 ? (s == White ? WhiteShort : BlackShort) : (s == White ? WhiteLong : BlackLong);
     const int rank = s == White ? 0 : 7;
     if (!(st.castling & right)) return false;
     if (to != makeSquare(side == 0 ? p.shortRookFile[s] : p.longRookFile[s], rank)) return false;
@@ -42,17 +44,20 @@ bool isPseudoLegal(const Position& p, Move m) {
     return false;
   }
   if (pieceType(piece) != PawnType)
-    return m == encodeMove(from, to, piece, captured) && (attacksOfType(pieceType(piece), from, occupied(p)) & squareBit[to]);
+    return m == encodeMove(from, to, piece, captured) &&
+           (attacksOfType(pieceType(piece), from, occupied(p)) & squareBit[to]);
   // Typed and book moves reach here too, so the pawn's direction and its
   // promotion are tested, not taken on trust from a generator.
   const PieceCode promoted = movePromotion(m);
   const bool lastRank = rankOf(to) == (s == White ? 7 : 0);
-  if (lastRank ? promoted < makePiece(KnightType, s) || promoted > makePiece(QueenType, s) || pieceColour(promoted) != s
+  if (lastRank ? promoted < makePiece(KnightType, s) || promoted > makePiece(QueenType, s) ||
+                     pieceColour(promoted) != s
                : promoted != 0)
     return false;
   const int up = s == White ? 8 : -8;
   const bool twoSquares = to == from + 2 * up;
-  if (m != encodeMove(from, to, piece, captured, promoted, twoSquares ? MoveDoublePush : 0)) return false;
+  if (m != encodeMove(from, to, piece, captured, promoted, twoSquares ? MoveDoublePush : 0))
+    return false;
   if (captured) return pawnAttackTable[s][from] & squareBit[to];
   if (to == from + up) return true;
   return twoSquares && rankOf(from) == (s == White ? 1 : 6) && !p.board[from + up];
@@ -74,7 +79,9 @@ Bitboard occupancyAfterEnPassant(const Position& p, Move m) {
   return (occupied(p) ^ squareBit[from] ^ squareBit[victim]) | squareBit[to];
 }
 
-bool lineOpen(Square a, Square b, int lines, Bitboard occ) { return (direction[a][b] & lines) && !(between[a][b] & occ); }
+bool lineOpen(Square a, Square b, int lines, Bitboard occ) {
+  return (direction[a][b] & lines) && !(between[a][b] & occ);
+}
 
 }  // namespace
 
@@ -124,7 +131,8 @@ bool givesCheck(const Position& p, Move m) {
       if (pawnAttackTable[o][e] & squareBit[to]) return true;
       if (discoverer && direction[e][from] != direction[e][to]) return true;
       if (PieceCode promoted = movePromotion(m))
-        if (attacksOfType(pieceType(promoted), to, occ ^ squareBit[from]) & squareBit[e]) return true;
+        if (attacksOfType(pieceType(promoted), to, occ ^ squareBit[from]) & squareBit[e])
+          return true;
       return isEnPassant(m) && slidersReach(p, s, e, occupancyAfterEnPassant(p, m));
     }
     case KnightType: return discoverer || (knightAttackTable[e] & squareBit[to]);
@@ -134,7 +142,8 @@ bool givesCheck(const Position& p, Move m) {
     default: {
       if (isCastle(m)) {
         const CastleRecord& r = p.castling.castleRecords[s * 2 + (to < from)];
-        const Bitboard after = (occ ^ squareBit[from] ^ squareBit[to]) | squareBit[r.kingTarget] | squareBit[r.rookTarget];
+        const Bitboard after = (occ ^ squareBit[from] ^ squareBit[to]) | squareBit[r.kingTarget] |
+                               squareBit[r.rookTarget];
         return lineOpen(e, r.rookTarget, RookLines, after);
       }
       return discoverer && direction[e][from] != direction[e][to];

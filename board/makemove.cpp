@@ -170,7 +170,8 @@ void makePromotion(Position& p, PlyState& st, Move m) {
   st.phase += phaseWeight[promoted];
   ++p.pieceCount[Us];
   st.material[Us] += pieceValue[promoted] - pieceValue[pawn];
-  if (pieceType(promoted) == BishopType) st.bishopColours |= (squareBit[to] & DarkSquares) ? T::DarkBishops : T::LightBishops;
+  if (pieceType(promoted) == BishopType)
+    st.bishopColours |= (squareBit[to] & DarkSquares) ? T::DarkBishops : T::LightBishops;
 }
 
 // En passant: a pawn step, and the victim taken from beside the destination.

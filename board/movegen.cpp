@@ -27,7 +27,8 @@ constexpr Bitboard FileA = 0x0101010101010101ull, FileH = FileA << 7;
 
 // Moves of one piece to every square of `targets`, captured code from the board.
 template <bool Score>
-inline MoveEntry* addPieceMoves(const Position& p, MoveEntry* list, Square from, PieceCode piece, Bitboard targets) {
+inline MoveEntry* addPieceMoves(const Position& p, MoveEntry* list, Square from, PieceCode piece,
+                                Bitboard targets) {
   while (targets) {
     Square to = popLowest(targets);
     PieceCode victim = p.board[to];
@@ -38,12 +39,14 @@ inline MoveEntry* addPieceMoves(const Position& p, MoveEntry* list, Square from,
 
 // Knights, bishops, rooks and queens in piece-list order onto `targets`.
 template <int Us, bool CaptureScore>
-MoveEntry* addPieces(const Position& p, MoveEntry* list, Bitboard targets, Bitboard excludedMovers = 0) {
+MoveEntry* addPieces(const Position& p, MoveEntry* list, Bitboard targets,
+                     Bitboard excludedMovers = 0) {
   const Bitboard occ = occupied(p);
   for (PieceCode piece = ColourTraits<Us>::Knight; piece <= ColourTraits<Us>::Queen; piece += 2)
     for (const int8_t* s = firstOf(p, piece); *s >= 0; ++s) {
       if (excludedMovers & squareBit[*s]) continue;
-      list = addPieceMoves<CaptureScore>(p, list, *s, piece, attacksOfType(pieceType(piece), *s, occ) & targets);
+      list = addPieceMoves<CaptureScore>(p, list, *s, piece,
+                                         attacksOfType(pieceType(piece), *s, occ) & targets);
     }
   return list;
 }
@@ -66,17 +69,20 @@ MoveEntry* captures(const Position& p, MoveEntry* list, Bitboard targets) {
   if (targets & st.attacks[Us]) {
     list = addPieces<Us, true>(p, list, targets);
     const Square k = p.kingSquare[Us];
-    list = addPieceMoves<true>(p, list, k, S::King, kingAttackTable[k] & targets & ~st.attacks[S::Them]);
+    list = addPieceMoves<true>(p, list, k, S::King,
+                               kingAttackTable[k] & targets & ~st.attacks[S::Them]);
     const Bitboard normal = pawns & ~S::Rank7;
     // Toward the h-file first, then toward the a-file.
     constexpr int towardH = S::Up + 1, towardA = S::Up - 1;
     for (Bitboard b = S::forward((normal & ~FileH) << 1) & targets; b;) {
       Square to = popLowest(b);
-      list = add(list, encodeMove(to - towardH, to, S::Pawn, p.board[to]), captureKey[S::Pawn][p.board[to]]);
+      list = add(list, encodeMove(to - towardH, to, S::Pawn, p.board[to]),
+                 captureKey[S::Pawn][p.board[to]]);
     }
     for (Bitboard b = S::forward((normal & ~FileA) >> 1) & targets; b;) {
       Square to = popLowest(b);
-      list = add(list, encodeMove(to - towardA, to, S::Pawn, p.board[to]), captureKey[S::Pawn][p.board[to]]);
+      list = add(list, encodeMove(to - towardA, to, S::Pawn, p.board[to]),
+                 captureKey[S::Pawn][p.board[to]]);
     }
   }
   for (Bitboard b = pawns & S::Rank7; b;) {
@@ -95,7 +101,8 @@ MoveEntry* captures(const Position& p, MoveEntry* list, Bitboard targets) {
   }
   if (st.epSquare != NoSquare)
     for (Bitboard b = pawnAttackTable[S::Them][st.epSquare] & pawns; b;)
-      list = add(list, encodeMove(popLowest(b), st.epSquare, S::Pawn, S::TheirPawn, 0, MoveEnPassant), 31);
+      list = add(
+          list, encodeMove(popLowest(b), st.epSquare, S::Pawn, S::TheirPawn, 0, MoveEnPassant), 31);
   return finish(list);
 }
 
@@ -130,16 +137,20 @@ MoveEntry* quiets(const Position& p, MoveEntry* list) {
   const Square k = p.kingSquare[Us];
   const int backRank = S::BackRank;
   const CastlingData& cd = p.castling;
-  if ((st.castling & S::ShortRight) && !(cd.castleEmpty[Us][0] & occ) && !(cd.castlePath[Us][0] & st.attacks[S::Them])) {
+  if ((st.castling & S::ShortRight) && !(cd.castleEmpty[Us][0] & occ) &&
+      !(cd.castlePath[Us][0] & st.attacks[S::Them])) {
     Square rook = backRank + p.shortRookFile[Us];
-    list = add(list, encodeMove(k, rook, S::King, 0, 0, MoveCastle), Scored ? historyOf(encodeMove(k, rook, S::King)) : 0);
+    list = add(list, encodeMove(k, rook, S::King, 0, 0, MoveCastle),
+               Scored ? historyOf(encodeMove(k, rook, S::King)) : 0);
   }
-  if ((st.castling & S::LongRight) && !(cd.castleEmpty[Us][1] & occ) && !(cd.castlePath[Us][1] & st.attacks[S::Them])) {
+  if ((st.castling & S::LongRight) && !(cd.castleEmpty[Us][1] & occ) &&
+      !(cd.castlePath[Us][1] & st.attacks[S::Them])) {
     // With the rook on b1 an enemy rook or queen on a1 would attack the king on c1.
     const Bitboard cornerAttackers = p.pieces[S::TheirRook] | p.pieces[S::TheirQueen];
     if (p.longRookFile[Us] != 1 || !(cornerAttackers & squareBit[backRank])) {
       Square rook = backRank + p.longRookFile[Us];
-      list = add(list, encodeMove(k, rook, S::King, 0, 0, MoveCastle), Scored ? historyOf(encodeMove(k, rook, S::King)) : 0);
+      list = add(list, encodeMove(k, rook, S::King, 0, 0, MoveCastle),
+                 Scored ? historyOf(encodeMove(k, rook, S::King)) : 0);
     }
   }
   for (PieceCode piece = S::Knight; piece <= S::Queen; piece += 2)
@@ -195,8 +206,10 @@ MoveEntry* evasions(const Position& p, MoveEntry* list, Bitboard targets) {
   if ((blockSquares & squareBit[c]) && c - S::Up >= 0 && c - S::Up < 64) {
     // The pawn on the h-file side first, for both colours.
     const Square hSide = c - S::Up + 1, aSide = c - S::Up - 1;
-    if (fileOf(c) != 7 && (pawns & squareBit[hSide])) list = addPawnMove<Us>(list, hSide, c, p.board[c]);
-    if (fileOf(c) != 0 && (pawns & squareBit[aSide])) list = addPawnMove<Us>(list, aSide, c, p.board[c]);
+    if (fileOf(c) != 7 && (pawns & squareBit[hSide]))
+      list = addPawnMove<Us>(list, hSide, c, p.board[c]);
+    if (fileOf(c) != 0 && (pawns & squareBit[aSide]))
+      list = addPawnMove<Us>(list, aSide, c, p.board[c]);
   }
   const Bitboard empty = p.pieces[EmptyIndex];
   const Bitboard pushed = S::forward(pawns) & empty;
@@ -211,7 +224,8 @@ MoveEntry* evasions(const Position& p, MoveEntry* list, Bitboard targets) {
   list = addPieces<Us, false>(p, list, blockSquares, st.blockers[S::Them]);
   if (st.epSquare != NoSquare && pawnChecker)
     for (Bitboard b = pawnAttackTable[S::Them][st.epSquare] & pawns; b;)
-      list = add(list, encodeMove(popLowest(b), st.epSquare, S::Pawn, S::TheirPawn, 0, MoveEnPassant), 0);
+      list = add(list,
+                 encodeMove(popLowest(b), st.epSquare, S::Pawn, S::TheirPawn, 0, MoveEnPassant), 0);
   return finish(list);
 }
 
@@ -244,9 +258,11 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
       if (fileOf(s) != 7 && (enemies & squareBit[s + S::Up + 1]))
         list = add(list, encodeMove(s, s + S::Up + 1, S::Pawn, p.board[s + S::Up + 1]), 0);
     } else if (piece == S::King) {
-      list = addPieceMoves<false>(p, list, s, piece, kingAttackTable[s] & allowed & ~queenPseudo[e] & ~st.attacks[S::Them]);
+      list = addPieceMoves<false>(
+          p, list, s, piece, kingAttackTable[s] & allowed & ~queenPseudo[e] & ~st.attacks[S::Them]);
     } else if (piece != S::Queen) {
-      list = addPieceMoves<false>(p, list, s, piece, attacksOfType(pieceType(piece), s, occ) & allowed);
+      list = addPieceMoves<false>(p, list, s, piece,
+                                  attacksOfType(pieceType(piece), s, occ) & allowed);
     }
   }
 
@@ -261,7 +277,8 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
   const Bitboard bishopChecks = bishopAttacksFrom(e, occ) & allowed;
   for (const int8_t* s = firstOf(p, S::Bishop); *s >= 0; ++s)
     if (!(discoverers & squareBit[*s]) && (bishopPseudo[*s] & bishopChecks))
-      list = addPieceMoves<false>(p, list, *s, S::Bishop, bishopAttacksFrom(*s, occ) & bishopChecks);
+      list =
+          addPieceMoves<false>(p, list, *s, S::Bishop, bishopAttacksFrom(*s, occ) & bishopChecks);
   const Bitboard knightChecks = knightAttackTable[e] & allowed;
   for (const int8_t* s = firstOf(p, S::Knight); *s >= 0; ++s)
     if (!(discoverers & squareBit[*s]))
@@ -286,12 +303,14 @@ MoveEntry* quietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
   for (Bitboard b = victims; b;) {
     Square t = popLowest(b);
     Square from = t - S::Up + 1;
-    if (fileOf(t) != 7 && from >= 0 && from < 64 && (pawns & squareBit[from])) list = add(list, encodeMove(from, t, S::Pawn, p.board[t]), 0);
+    if (fileOf(t) != 7 && from >= 0 && from < 64 && (pawns & squareBit[from]))
+      list = add(list, encodeMove(from, t, S::Pawn, p.board[t]), 0);
   }
   for (Bitboard b = victims; b;) {
     Square t = popLowest(b);
     Square from = t - S::Up - 1;
-    if (fileOf(t) != 0 && from >= 0 && from < 64 && (pawns & squareBit[from])) list = add(list, encodeMove(from, t, S::Pawn, p.board[t]), 0);
+    if (fileOf(t) != 0 && from >= 0 && from < 64 && (pawns & squareBit[from]))
+      list = add(list, encodeMove(from, t, S::Pawn, p.board[t]), 0);
   }
   return finish(list);
 }
@@ -317,19 +336,23 @@ MoveEntry* gainingQuiets(const Position& p, MoveEntry* list, int threshold) {
 }  // namespace
 
 MoveEntry* generateCaptures(const Position& p, MoveEntry* list, Bitboard targets) {
-  return p.sideToMove == White ? captures<White>(p, list, targets) : captures<Black>(p, list, targets);
+  return p.sideToMove == White ? captures<White>(p, list, targets)
+                               : captures<Black>(p, list, targets);
 }
 MoveEntry* generateQuiets(const Position& p, MoveEntry* list) {
   return p.sideToMove == White ? quiets<White, true>(p, list) : quiets<Black, true>(p, list);
 }
 MoveEntry* generateEvasions(const Position& p, MoveEntry* list, Bitboard targets) {
-  return p.sideToMove == White ? evasions<White>(p, list, targets) : evasions<Black>(p, list, targets);
+  return p.sideToMove == White ? evasions<White>(p, list, targets)
+                               : evasions<Black>(p, list, targets);
 }
 MoveEntry* generateQuietChecks(const Position& p, MoveEntry* list, Bitboard excluded) {
-  return p.sideToMove == White ? quietChecks<White>(p, list, excluded) : quietChecks<Black>(p, list, excluded);
+  return p.sideToMove == White ? quietChecks<White>(p, list, excluded)
+                               : quietChecks<Black>(p, list, excluded);
 }
 MoveEntry* generateGainingQuiets(const Position& p, MoveEntry* list, int threshold) {
-  return p.sideToMove == White ? gainingQuiets<White>(p, list, threshold) : gainingQuiets<Black>(p, list, threshold);
+  return p.sideToMove == White ? gainingQuiets<White>(p, list, threshold)
+                               : gainingQuiets<Black>(p, list, threshold);
 }
 
 int generateAll(const Position& p, MoveEntry* list) {

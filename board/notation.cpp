@@ -32,7 +32,8 @@ char* moveToCoordinates(Move m, bool chess960, char* buffer) {
   char* out = buffer;
   if (isCastle(m) && !chess960) {
     bool white = pieceColour(movePiece(m)) == White;
-    std::strcpy(buffer, moveTo(m) > moveFrom(m) ? (white ? "e1g1" : "e8g8") : (white ? "e1c1" : "e8c8"));
+    std::strcpy(buffer,
+                moveTo(m) > moveFrom(m) ? (white ? "e1g1" : "e8g8") : (white ? "e1c1" : "e8c8"));
     return buffer;
   }
   out = writeSquare(out, moveFrom(m));
@@ -173,7 +174,9 @@ Move resolvePieceMove(const Position& p, const MoveText& m) {
   Move found = 0;
   for (Bitboard b = attackersOf(p, m.to, p.sideToMove) & p.pieces[piece]; b;) {
     const Square s = popLowest(b);
-    if ((m.fileHint >= 0 && fileOf(s) != m.fileHint) || (m.rankHint >= 0 && rankOf(s) != m.rankHint)) continue;
+    if ((m.fileHint >= 0 && fileOf(s) != m.fileHint) ||
+        (m.rankHint >= 0 && rankOf(s) != m.rankHint))
+      continue;
     const Move move = encodeMove(s, m.to, piece, p.board[m.to]);
     if (!isLegal(p, move)) continue;
     if (found) return 0;
@@ -195,14 +198,16 @@ Move resolvePawnMove(const Position& p, MoveText m) {
   if (m.captureMark && !capture) return 0;
   if (m.from == NoSquare) {
     if (capture) {
-      if (m.fileHint < 0 || (m.fileHint - fileOf(to) != 1 && fileOf(to) - m.fileHint != 1)) return 0;
+      if (m.fileHint < 0 || (m.fileHint - fileOf(to) != 1 && fileOf(to) - m.fileHint != 1))
+        return 0;
       if (rankOf(to) == (us == White ? 0 : 7)) return 0;
       m.from = makeSquare(m.fileHint, rankOf(to + back));
     } else if (m.fileHint >= 0 && m.fileHint != fileOf(to)) {
       return 0;
     } else if (to + back >= 0 && to + back < 64 && p.board[to + back] == pawn) {
       m.from = to + back;
-    } else if (rankOf(to + back) == (us == White ? 2 : 5) && !p.board[to + back] && p.board[to + 2 * back] == pawn) {
+    } else if (rankOf(to + back) == (us == White ? 2 : 5) && !p.board[to + back] &&
+               p.board[to + 2 * back] == pawn) {
       m.from = to + 2 * back;
     } else {
       return 0;
@@ -269,7 +274,8 @@ Move parseMove(const Position& p, const char* text) {
     const PieceCode piece = p.board[from];
     if (m.pieceLetter && (!piece || pieceType(piece) != m.type)) return 0;
     if (piece == king) {
-      if (p.board[to] == makePiece(RookType, us)) return encodeMove(from, to, piece, 0, 0, MoveCastle);
+      if (p.board[to] == makePiece(RookType, us))
+        return encodeMove(from, to, piece, 0, 0, MoveCastle);
       if (isCastlingStep(p, from, to)) {
         const Square rook = backRank + (to > from ? p.shortRookFile[us] : p.longRookFile[us]);
         return encodeMove(from, rook, piece, 0, 0, MoveCastle);

@@ -14,5 +14,6 @@ void initCaptureKeys() {
       captureKey[mover][victim] = uint8_t(16 * orderValue[victim] - orderValue[mover]);
   captureKey[WhiteKing][0] = captureKey[BlackKing][0] = 16;
   for (int mover = 0; mover < 16; ++mover)
-    for (int victim = 0; victim < 16; ++victim) captureKeyByMove[victim << 4 | mover] = captureKey[mover][victim];
+    for (int victim = 0; victim < 16; ++victim)
+      captureKeyByMove[victim << 4 | mover] = captureKey[mover][victim];
 }

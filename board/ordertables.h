@@ -21,7 +21,9 @@ extern uint16_t historyTable[16][64];
 // Indexed by the low 16 bits of a move: [piece][to][from].
 extern int32_t gainTable[65536];
 
-inline uint32_t historyOf(Move m) { return platform::relaxedLoad(historyTable[movePiece(m)][moveTo(m)]); }
+inline uint32_t historyOf(Move m) {
+  return platform::relaxedLoad(historyTable[movePiece(m)][moveTo(m)]);
+}
 inline int32_t gainOf(Move m) { return platform::relaxedLoad(gainTable[m & 0xFFFF]); }
 inline uint32_t captureKeyOf(Move m) { return captureKeyByMove[(m >> 12) & 0xFF]; }
 

@@ -130,7 +130,8 @@ bool validCounts(const Position& position, int colour) {
          pawns + position.pieceCount[makePiece(KnightType, colour)] <= 10 &&
          pawns + position.pieceCount[makePiece(BishopType, colour)] <= 10 &&
          pawns + position.pieceCount[makePiece(RookType, colour)] <= 10 &&
-         pawns + position.pieceCount[makePiece(QueenType, colour)] <= 9 && pawns + promotedPieces(position, colour) <= 8;
+         pawns + position.pieceCount[makePiece(QueenType, colour)] <= 9 &&
+         pawns + promotedPieces(position, colour) <= 8;
 }
 
 // Counts the board array's pieces into pieceCount, by code and (knights to
@@ -160,8 +161,10 @@ void dropUnsupportedRights(Position& position) {
       rights &= ~(shortRight | longRight);
       continue;
     }
-    if (position.board[makeSquare(position.shortRookFile[colour], rank)] != rook) rights &= ~shortRight;
-    if (position.board[makeSquare(position.longRookFile[colour], rank)] != rook) rights &= ~longRight;
+    if (position.board[makeSquare(position.shortRookFile[colour], rank)] != rook)
+      rights &= ~shortRight;
+    if (position.board[makeSquare(position.longRookFile[colour], rank)] != rook)
+      rights &= ~longRight;
   }
 }
 

@@ -141,11 +141,15 @@ inline Bitboard occupied(const Position& p) { return p.pieces[OccupiedIndex]; }
 // en-passant capture with the pawn it takes, a double step flagged, and
 // `promotion` (0 or a piece) as given. Every text and book decoder builds its
 // pawn moves here, since the legality test accepts no other code.
-inline Move encodePawnMove(const Position& p, PieceCode pawn, Square from, Square to, PieceCode promotion) {
-  if (to == p.state->epSquare && !p.board[to]) return encodeMove(from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
+inline Move encodePawnMove(const Position& p, PieceCode pawn, Square from, Square to,
+                           PieceCode promotion) {
+  if (to == p.state->epSquare && !p.board[to])
+    return encodeMove(from, to, pawn, pawn ^ 1, 0, MoveEnPassant);
   const Move flags = (from > to ? from - to : to - from) > 9 ? MoveDoublePush : 0;
   return encodeMove(from, to, pawn, p.board[to], promotion, flags);
 }
 
 // Walk over one piece-list segment: for (const int8_t* s = firstOf(p, code); *s >= 0; ++s)
-inline const int8_t* firstOf(const Position& p, PieceCode code) { return &p.pieceList[listBase[code]]; }
+inline const int8_t* firstOf(const Position& p, PieceCode code) {
+  return &p.pieceList[listBase[code]];
+}

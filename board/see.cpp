@@ -32,7 +32,8 @@ int takeCheapest(const Position& p, Exchange& x, int colour, Square to) {
     if (type == KingType) return type;
     const Square from = lowestSquare(candidates);
     x.occupancy ^= squareBit[from];
-    const bool straightLine = type == RookType || (type == QueenType && (rookPseudo[to] & squareBit[from]));
+    const bool straightLine =
+        type == RookType || (type == QueenType && (rookPseudo[to] & squareBit[from]));
     if (straightLine)
       x.attackers |= rookAttacksFrom(to, x.occupancy) & x.straight;
     else if (type != KnightType)
@@ -76,7 +77,8 @@ bool seeGood(const Position& p, Move move) {
   const Bitboard occupancy = occupied(p) ^ squareBit[from];
   const Bitboard theirPawns = p.pieces[makePiece(PawnType, o)] & allowed;
   if (diff > 1 && (pawnAttackTable[s][to] & theirPawns)) return false;
-  if (diff > 3 && (knightAttackTable[to] & p.pieces[makePiece(KnightType, o)] & allowed)) return false;
+  if (diff > 3 && (knightAttackTable[to] & p.pieces[makePiece(KnightType, o)] & allowed))
+    return false;
   const Bitboard diagonalRays = bishopAttacksFrom(to, occupancy);
   if (diff > 3 && (diagonalRays & p.pieces[makePiece(BishopType, o)] & allowed)) return false;
   const Bitboard straightRays = rookAttacksFrom(to, occupancy);
@@ -88,10 +90,12 @@ bool seeGood(const Position& p, Move move) {
   x.occupancy = occupancy;
   x.diagonal = (p.pieces[WhiteBishop] | p.pieces[BlackBishop] | queens) & allowed;
   x.straight = (p.pieces[WhiteRook] | p.pieces[BlackRook] | queens) & allowed;
-  x.attackers = (pawnAttackTable[o][to] & p.pieces[makePiece(PawnType, s)]) | (pawnAttackTable[s][to] & theirPawns) |
-                (knightAttackTable[to] & (p.pieces[WhiteKnight] | p.pieces[BlackKnight]) & allowed) |
-                (diagonalRays & x.diagonal) | (straightRays & x.straight) |
-                (kingAttackTable[to] & (p.pieces[WhiteKing] | p.pieces[BlackKing]));
+  x.attackers =
+      (pawnAttackTable[o][to] & p.pieces[makePiece(PawnType, s)]) |
+      (pawnAttackTable[s][to] & theirPawns) |
+      (knightAttackTable[to] & (p.pieces[WhiteKnight] | p.pieces[BlackKnight]) & allowed) |
+      (diagonalRays & x.diagonal) | (straightRays & x.straight) |
+      (kingAttackTable[to] & (p.pieces[WhiteKing] | p.pieces[BlackKing]));
   x.attackers &= occupancy;
 
   // 4. Alternate recaptures. The balance is the mover's gain with the piece

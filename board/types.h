@@ -22,7 +22,8 @@ constexpr PieceCode WhiteBishop = 8, BlackBishop = 9;
 constexpr PieceCode WhiteRook = 10, BlackRook = 11;
 constexpr PieceCode WhiteQueen = 12, BlackQueen = 13;
 
-constexpr int PawnType = 1, KingType = 2, KnightType = 3, BishopType = 4, RookType = 5, QueenType = 6;
+constexpr int PawnType = 1, KingType = 2, KnightType = 3, BishopType = 4, RookType = 5,
+              QueenType = 6;
 
 constexpr PieceCode makePiece(int type, int colour) { return type * 2 + colour; }
 constexpr int pieceColour(PieceCode code) { return code & 1; }

@@ -118,9 +118,12 @@ int findBookMoves(BookReader& reader, const Position& position, BookMove* list) 
   BookEntry entry;
   uint64_t index = lowerBound(reader, key);
   if (reader.seekEntry(index)) {
-    for (; index < reader.entryCount && count < MaxBookMoves && reader.readEntry(entry) && entry.key == key; ++index) {
+    for (; index < reader.entryCount && count < MaxBookMoves && reader.readEntry(entry) &&
+           entry.key == key;
+         ++index) {
       // A damaged file or a key collision can bring any move: only legal ones count.
-      if (entry.move && isLegal(position, entry.move)) list[count++] = BookMove{entry.move, entry.weight};
+      if (entry.move && isLegal(position, entry.move))
+        list[count++] = BookMove{entry.move, entry.weight};
     }
   }
   list[count] = BookMove{};
@@ -150,7 +153,8 @@ namespace {
 bool tryBookReader(BookReader* reader, const char* path, const Position& startPosition) {
   bookInPlay = reader;
   if (reader->openFile(path) && chooseBookMove(*reader, startPosition, 0)) {
-    std::printf("%llu entries [%s]\n", (unsigned long long)reader->entryCount, reader->formatName());
+    std::printf("%llu entries [%s]\n", (unsigned long long)reader->entryCount,
+                reader->formatName());
     return true;
   }
   closeBook();
@@ -190,7 +194,8 @@ bool loadBook(const char* name, const Position& startPosition, const char* direc
   if (length >= 4 && std::strcmp(name + length - 4, ".mbk") == 0) {
     bookInPlay = new NativeBookReader;
     if (bookInPlay->openFile(path)) {
-      std::printf("%llu entries [%s]\n", (unsigned long long)bookInPlay->entryCount, bookInPlay->formatName());
+      std::printf("%llu entries [%s]\n", (unsigned long long)bookInPlay->entryCount,
+                  bookInPlay->formatName());
       return true;
     }
     closeBook();

@@ -39,11 +39,14 @@ int resultOfMarker(const std::string& word) { return word == "1-0" ? 1 : word ==
 // "[Result "1-0"]": the text from the first quote on decides.
 bool readResultTag(const std::string& line, int& result) {
   const size_t close = line.find(']');
-  const std::string tag = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+  const std::string tag =
+      line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
   if (tag.find("Result") == std::string::npos) return false;
   const size_t quote = tag.find('"');
   const std::string value = quote == std::string::npos ? "" : tag.substr(quote);
-  result = value.find("1-0") != std::string::npos ? 1 : value.find("0-1") != std::string::npos ? -1 : 0;
+  result = value.find("1-0") != std::string::npos   ? 1
+           : value.find("0-1") != std::string::npos ? -1
+                                                    : 0;
   return true;
 }
 
@@ -65,7 +68,8 @@ void readSetupTag(PgnReader& reader, const std::string& line) {
 }
 
 bool isDelimiter(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '{' || c == '}' || c == '(' || c == ')' || c == ';';
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '{' || c == '}' || c == '(' ||
+         c == ')' || c == ';';
 }
 
 // Past a "{...}" comment or a ";" comment; the cursor stands on its opener.

@@ -32,7 +32,8 @@ const struct {
   const char* option;
   int value;
 } benchSettings[] = {
-    {"Threads", 1}, {"Hash", BenchHashMegabytes}, {"Tablebase Usage", 0}, {"OwnBook", 0}, {"MultiPV", 1},
+    {"Threads", 1}, {"Hash", BenchHashMegabytes}, {"Tablebase Usage", 0}, {"OwnBook", 0},
+    {"MultiPV", 1},
 };
 constexpr int BenchSettingCount = int(sizeof benchSettings / sizeof benchSettings[0]);
 

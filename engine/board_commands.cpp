@@ -13,13 +13,15 @@ void countPaths(TokenCursor& cursor, bool listMoves) {
   if (depth <= 0) return;
   // Each ply of the count takes a key-history slot of the game position.
   if (depth > HistoryReserve) {
-    std::printf("depth %d is beyond the %d plies the position records hold\n", depth, HistoryReserve);
+    std::printf("depth %d is beyond the %d plies the position records hold\n", depth,
+                HistoryReserve);
     return;
   }
   int64_t start = currentTimeMs();
   uint64_t total = listMoves ? divide(game.position, depth) : perft(game.position, depth);
   int elapsed = int(currentTimeMs() - start);
-  std::printf("%llu nodes in %d ms, %d knps\n", (unsigned long long)total, elapsed, int(total / (elapsed + 1)));
+  std::printf("%llu nodes in %d ms, %d knps\n", (unsigned long long)total, elapsed,
+              int(total / (elapsed + 1)));
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ void display(const Position& position) {
   char fen[256], mg[24], eg[24];
   const PlyState& st = *position.state;
   std::printf("FEN: %s\n", writeFen(position, fen));
-  std::printf("Hashkey: %016llx mgpsq: %s\n", (unsigned long long)st.key, formatConsoleScore(mgOf(st.psq), mg));
-  std::printf("Pawnkey: %016llx egpsq: %s\n", (unsigned long long)st.pawnKey, formatConsoleScore(egOf(st.psq), eg));
+  std::printf("Hashkey: %016llx mgpsq: %s\n", (unsigned long long)st.key,
+              formatConsoleScore(mgOf(st.psq), mg));
+  std::printf("Pawnkey: %016llx egpsq: %s\n", (unsigned long long)st.pawnKey,
+              formatConsoleScore(egOf(st.psq), eg));
   std::printf("Mtrlkey: %08x\n", st.materialKey);
 }

@@ -84,7 +84,8 @@ void addGame(PgnReader& reader, int result, const MakeBookOptions& options, Book
   int e = result;
   Move move;
   for (int ply = 0; nextMove(reader, position, move); ++ply) {
-    if (sideAllowed(options.side, position.sideToMove)) addBookEntry(table, position.state->key, move, 1, e + 1);
+    if (sideAllowed(options.side, position.sideToMove))
+      addBookEntry(table, position.state->key, move, 1, e + 1);
     makeMove(position, move, records[position.ply + 1]);
     computeAttacks(position);
     e = -e;
@@ -96,7 +97,8 @@ void addGame(PgnReader& reader, int result, const MakeBookOptions& options, Book
 }
 
 void printProgress(const BookBuildTable& table, const BuildCounts& counts) {
-  std::printf("\rProcessing... %lld entries from %d games", (long long)table.entryCount, counts.games);
+  std::printf("\rProcessing... %lld entries from %d games", (long long)table.entryCount,
+              counts.games);
 }
 
 void buildBook(const char* pgnName, const char* bookName, const MakeBookOptions& options) {
@@ -105,8 +107,8 @@ void buildBook(const char* pgnName, const char* bookName, const MakeBookOptions&
     std::printf("Error reading \"%s\"\n", pgnName);
     return;
   }
-  std::printf("\nInput: \"%s\"   MaxPly: %d   MinGames: %d   MinScore: %d\n", pgnName, options.maxPly,
-              options.filter.minGames, options.filter.minScore);
+  std::printf("\nInput: \"%s\"   MaxPly: %d   MinGames: %d   MinScore: %d\n", pgnName,
+              options.maxPly, options.filter.minGames, options.filter.minScore);
   BookBuildTable table;
   std::vector<PlyState> records(KeyHistorySize);
   BuildCounts counts;
@@ -122,9 +124,11 @@ void buildBook(const char* pgnName, const char* bookName, const MakeBookOptions&
   }
   printProgress(table, counts);
   if (counts.fromSetup || counts.skipped)
-    std::printf(" (%d replayed from their FEN tag, %d skipped without a legal FEN)", counts.fromSetup, counts.skipped);
+    std::printf(" (%d replayed from their FEN tag, %d skipped without a legal FEN)",
+                counts.fromSetup, counts.skipped);
   if (reader.longLinesSkipped)
-    std::printf(" (%ld lines longer than %zu characters read as empty)", reader.longLinesSkipped, MaxLineLength);
+    std::printf(" (%ld lines longer than %zu characters read as empty)", reader.longLinesSkipped,
+                MaxLineLength);
   std::printf("\n");
   closePgn(reader);
   const BookWriteResult written = writeBook(table, bookName, options.filter);
@@ -132,8 +136,9 @@ void buildBook(const char* pgnName, const char* bookName, const MakeBookOptions&
     std::printf("Error creating output file \"%s\", errno=%d\n\n", bookName, written.error);
     return;
   }
-  std::printf("->%s [%lld positions, %lld entries, %lld bytes total]\n\n", bookName, (long long)written.positions,
-              (long long)written.entries, (long long)(16 * written.entries));
+  std::printf("->%s [%lld positions, %lld entries, %lld bytes total]\n\n", bookName,
+              (long long)written.positions, (long long)written.entries,
+              (long long)(16 * written.entries));
 }
 
 bool sameFile(const char* a, const char* b) {
@@ -198,7 +203,9 @@ void handleMakeBook(TokenCursor& cursor) {
   const char* bookName = cursor.atEnd() ? "" : cursor.next();
   if (!*pgnName || !*bookName) {
     std::printf("syntax:\n\n");
-    std::printf("makebook <file_name.pgn> <book_name.mbk> mingames <n> maxply <m>\n  minscore <x> [whiteonly | blackonly] [uniform]\n\n");
+    std::printf(
+        "makebook <file_name.pgn> <book_name.mbk> mingames <n> maxply <m>\n  minscore <x> "
+        "[whiteonly | blackonly] [uniform]\n\n");
     return;
   }
   MakeBookOptions options;

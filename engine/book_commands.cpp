@@ -59,5 +59,6 @@ void handleBook(TokenCursor&) {
   });
   std::printf("Book moves:\n");
   char san[16];
-  for (int i = 0; i < count; ++i) std::printf("%7d %s\n", int(list[i].weight), moveToSan(game.position, list[i].move, san));
+  for (int i = 0; i < count; ++i)
+    std::printf("%7d %s\n", int(list[i].weight), moveToSan(game.position, list[i].move, san));
 }

@@ -103,8 +103,9 @@ namespace {
 // search uses, so a search still running is stopped first (its answer is
 // printed).
 bool runsDuringSearch(CommandHandler handler) {
-  return handler == handleQuit || handler == handleUci || handler == handleGo || handler == handleStop ||
-         handler == handleIsReady || handler == handlePonderHit || handler == handleWait || handler == handleNothing;
+  return handler == handleQuit || handler == handleUci || handler == handleGo ||
+         handler == handleStop || handler == handleIsReady || handler == handlePonderHit ||
+         handler == handleWait || handler == handleNothing;
 }
 
 }  // namespace

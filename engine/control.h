@@ -15,7 +15,8 @@ struct SearchLimits {
   int moveTime = 0;
   int depthLimit = 0;
   int nodeLimit = 0;
-  bool infinite = false;  // answer only after "stop" (or "quit"), even when the depth cap is reached
+  bool infinite =
+      false;  // answer only after "stop" (or "quit"), even when the depth cap is reached
 };
 
 struct EngineControl {

@@ -184,8 +184,9 @@ void shutdownEngine() {
 namespace {
 
 bool isGoKeyword(const char* word) {
-  static const char* const keywords[] = {"searchmoves", "ponder", "infinite", "wtime",    "btime", "winc",
-                                         "binc",        "movestogo", "movetime", "depth", "nodes"};
+  static const char* const keywords[] = {"searchmoves", "ponder", "infinite", "wtime",
+                                         "btime",       "winc",   "binc",     "movestogo",
+                                         "movetime",    "depth",  "nodes"};
   for (const char* keyword : keywords)
     if (!std::strcmp(word, keyword)) return true;
   return false;
@@ -257,7 +258,8 @@ void handleGo(TokenCursor& cursor) {
   }
   // A fixed limit given as 0 ("movetime 0", "depth 0", "nodes 0") sets no
   // budget at all: search as a bare "go" does.
-  if (limits.fixedLimit && !limits.moveTime && !limits.depthLimit && !limits.nodeLimit) limits.moveTime = 10000;
+  if (limits.fixedLimit && !limits.moveTime && !limits.depthLimit && !limits.nodeLimit)
+    limits.moveTime = 10000;
   stopSearch();
   searchLimits = limits;
   engineControl.rootMovesGiven = givenRootMoveCount > 0;

@@ -86,13 +86,15 @@ void printResult(TestTotals& totals, int moveTime) {
     totals.rated += moveTime;
     std::printf(" Not found :(");
   }
-  std::printf(", Total time: %5s, Rated time: %5s, %d of %d matching\n", formatConsoleTime(totals.elapsed, total),
-              formatConsoleTime(totals.rated, rated), totals.solved, totals.tried);
+  std::printf(", Total time: %5s, Rated time: %5s, %d of %d matching\n",
+              formatConsoleTime(totals.elapsed, total), formatConsoleTime(totals.rated, rated),
+              totals.solved, totals.tried);
   if (!testState.creditMoves.empty()) {
     const int credit = creditEarned(testState);
     totals.creditPossible += 10;
     totals.creditEarned += credit;
-    std::printf(" Partial credit: %2d (total %d of %d)\n", credit, totals.creditEarned, totals.creditPossible);
+    std::printf(" Partial credit: %2d (total %d of %d)\n", credit, totals.creditEarned,
+                totals.creditPossible);
   }
   std::printf("\n");
 }
@@ -177,8 +179,9 @@ void runPerftLine(const std::string& line, int maxDepth, PerftTotals& totals) {
     const uint64_t count = perft(game.position, check.depth);
     const int t = int(currentTimeMs() - start);
     const bool pass = count == check.expected;
-    std::printf("%s - Depth: %d Nodes: %llu, Expected: %llu (%d ms, %d knps )\n", pass ? "PASSED" : "FAILED",
-                check.depth, (unsigned long long)count, (unsigned long long)check.expected, t, int(count / uint64_t(t + 1)));
+    std::printf("%s - Depth: %d Nodes: %llu, Expected: %llu (%d ms, %d knps )\n",
+                pass ? "PASSED" : "FAILED", check.depth, (unsigned long long)count,
+                (unsigned long long)check.expected, t, int(count / uint64_t(t + 1)));
     ++totals.run;
     ++(pass ? totals.passed : totals.failed);
     totals.nodes += count;
@@ -204,13 +207,14 @@ void handleEpdPerft(TokenCursor& cursor) {
   int lineNumber = 0;
   for (LineRead read; (read = readBoundedLine(file, line)) != LineRead::End;) {
     std::printf("#%d ", ++lineNumber);
-    if (read == LineRead::TooLong) std::printf("line is longer than %zu characters: skipped\n", MaxLineLength);
+    if (read == LineRead::TooLong)
+      std::printf("line is longer than %zu characters: skipped\n", MaxLineLength);
     else runPerftLine(line, maxDepth, totals);
   }
   std::fclose(file);
   std::printf("**** Summary ****\n");
-  std::printf("Passed: %d/%d, Failed %d/%d, Total time: %d\n", totals.passed, totals.run, totals.failed, totals.run,
-              int(totals.milliseconds));
+  std::printf("Passed: %d/%d, Failed %d/%d, Total time: %d\n", totals.passed, totals.run,
+              totals.failed, totals.run, int(totals.milliseconds));
   std::printf("Total nodes: %llu, Avg speed: %d knps\n\n", (unsigned long long)totals.nodes,
               int(totals.nodes / uint64_t(totals.milliseconds + 1)));
   resetForNewGame();

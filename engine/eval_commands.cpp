@@ -23,7 +23,9 @@ void printHeader() {
   std::printf("-------------+-------+---------------------+--------------------\n");
 }
 
-void printRule() { std::printf("-------------+-------+---------------------+--------------------\n"); }
+void printRule() {
+  std::printf("-------------+-------+---------------------+--------------------\n");
+}
 
 // A line of the tables' left part: the name and one value.
 void printValueLine(const char* name, int value) {
@@ -76,10 +78,11 @@ void printEvalTable(EvalInfo& info) {
   if (table.materialBonus) printValueLine("mtrl bonus", table.materialBonus);
   char text[24];
   const int middlegame = table.phase * 100 / 128;
-  std::printf(" final score |%6s | (Mg: %3d%% , Eg: %3d%%)\n", formatConsoleScore(table.finalScore, text), middlegame,
-              100 - middlegame);
+  std::printf(" final score |%6s | (Mg: %3d%% , Eg: %3d%%)\n",
+              formatConsoleScore(table.finalScore, text), middlegame, 100 - middlegame);
   if (table.whiteScale != 128 || table.blackScale != 128) {
-    const int scaled = table.finalScore * (table.finalScore > 0 ? table.whiteScale : table.blackScale) / 128;
+    const int scaled =
+        table.finalScore * (table.finalScore > 0 ? table.whiteScale : table.blackScale) / 128;
     std::printf("scaled score |%6s | (WS: %3d%% , BS: %3d%%)\n", formatConsoleScore(scaled, text),
                 table.whiteScale * 100 / 128, table.blackScale * 100 / 128);
     std::printf("\n");

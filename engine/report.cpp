@@ -32,8 +32,9 @@ void reportUci(int depth, int score, int kind, const Move* pv) {
   const int nps = nodesPerSecond();
   if (!pv) {
     if (ctx.elapsed > lastInfoTime + 1000) {
-      std::printf("info nodes %llu nps %d hashfull %d tbhits %llu\n", (unsigned long long)ctx.totalNodes, nps,
-                  hashfull(), (unsigned long long)ctx.totalTbHits);
+      std::printf("info nodes %llu nps %d hashfull %d tbhits %llu\n",
+                  (unsigned long long)ctx.totalNodes, nps, hashfull(),
+                  (unsigned long long)ctx.totalTbHits);
       lastInfoTime = ctx.elapsed;
     }
     return;
@@ -55,9 +56,11 @@ void reportUci(int depth, int score, int kind, const Move* pv) {
     *out = 0;
   }
   const int full = depth <= 10 ? hashfull() : 0;
-  std::printf("info multipv %d depth %d seldepth %d nodes %llu time %d nps %d hashfull %d tbhits %llu score %s pv %s\n",
-              ctx.currentPvIndex, depth, ctx.maxSelDepth + 1, (unsigned long long)ctx.totalNodes, int(ctx.elapsed), nps,
-              full, (unsigned long long)ctx.totalTbHits, scoreText, pvText);
+  std::printf(
+      "info multipv %d depth %d seldepth %d nodes %llu time %d nps %d hashfull %d tbhits %llu "
+      "score %s pv %s\n",
+      ctx.currentPvIndex, depth, ctx.maxSelDepth + 1, (unsigned long long)ctx.totalNodes,
+      int(ctx.elapsed), nps, full, (unsigned long long)ctx.totalTbHits, scoreText, pvText);
   lastInfoTime = ctx.elapsed;
 }
 
@@ -90,8 +93,8 @@ void printConsoleLine(const char* indent, int depth, int score, int kind, const 
   }
   char time[24], scoreText[24];
   std::printf("%s%2d/%2d%c %5s %9llu %7d %6s %s\n", indent, depth, ctx.maxSelDepth + 1, mark,
-              formatConsoleTime(ctx.elapsed, time), (unsigned long long)ctx.totalNodes, nodesPerSecond(),
-              formatConsoleScore(score, scoreText), pvText);
+              formatConsoleTime(ctx.elapsed, time), (unsigned long long)ctx.totalNodes,
+              nodesPerSecond(), formatConsoleScore(score, scoreText), pvText);
 }
 
 void reportIterationStart(int depth) {
@@ -103,7 +106,8 @@ void reportCurrentMove(Move move, int number) {
   const SearchContext& ctx = searchContext;
   char text[8];
   std::printf("info currmove %s currmovenumber %d nodes %llu nps %d hashfull %d tbhits %llu\n",
-              moveToCoordinates(move, settings.chess960, text), number, (unsigned long long)ctx.totalNodes, nodesPerSecond(), hashfull(),
+              moveToCoordinates(move, settings.chess960, text), number,
+              (unsigned long long)ctx.totalNodes, nodesPerSecond(), hashfull(),
               (unsigned long long)ctx.totalTbHits);
 }
 
@@ -112,12 +116,15 @@ void printAnswer() {
   char best[16], ponder[16];
   if (uciMode) {
     moveToCoordinates(ctx.bestMove, settings.chess960, best);
-    if (ctx.bestMove && ctx.ponderMove) std::printf("bestmove %s ponder %s\n", best, moveToCoordinates(ctx.ponderMove, settings.chess960, ponder));
+    if (ctx.bestMove && ctx.ponderMove)
+      std::printf("bestmove %s ponder %s\n", best,
+                  moveToCoordinates(ctx.ponderMove, settings.chess960, ponder));
     else std::printf("bestmove %s\n", best);
     return;
   }
   gatherThreadTotals();
-  uint64_t pawnProbes = 0, pawnHits = 0, evaluations = 0, cacheHits = 0, lazyExits = 0, recognizerHits = 0;
+  uint64_t pawnProbes = 0, pawnHits = 0, evaluations = 0, cacheHits = 0, lazyExits = 0,
+           recognizerHits = 0;
   for (int i = 0; i < threadCount; ++i) {
     const EvalInfo& e = searchThreads[i].eval;
     pawnProbes += e.pawnProbes;
@@ -132,11 +139,14 @@ void printAnswer() {
   else std::strcpy(best, "(none)");
   std::printf("bestmove %s\n", best);
   const uint64_t full = evaluations - cacheHits;
-  std::printf("\ntime: %d nodes: %llu evals: %llu\n", int(ctx.elapsed), (unsigned long long)ctx.totalNodes,
-              (unsigned long long)full);
-  auto ratio = [](uint64_t part, uint64_t whole) { return whole ? double(float(part) / float(whole) * 100.0f) : 0.0; };
-  std::printf("phash: %2.2f%% evalcache: %2.2f%% lazy: %2.2f%% eg_recog: %llu\n", ratio(pawnHits, pawnProbes),
-              ratio(cacheHits, evaluations), ratio(lazyExits, full), (unsigned long long)recognizerHits);
+  std::printf("\ntime: %d nodes: %llu evals: %llu\n", int(ctx.elapsed),
+              (unsigned long long)ctx.totalNodes, (unsigned long long)full);
+  auto ratio = [](uint64_t part, uint64_t whole) {
+    return whole ? double(float(part) / float(whole) * 100.0f) : 0.0;
+  };
+  std::printf("phash: %2.2f%% evalcache: %2.2f%% lazy: %2.2f%% eg_recog: %llu\n",
+              ratio(pawnHits, pawnProbes), ratio(cacheHits, evaluations), ratio(lazyExits, full),
+              (unsigned long long)recognizerHits);
   const int64_t splits = splitCount.load();
   if (splits) std::printf("splits: %lld\n", (long long)splits);
 }

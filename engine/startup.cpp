@@ -67,7 +67,8 @@ void joinArguments(int count, char** arguments) {
   lineBuffer[0] = 0;
   size_t used = 0;
   for (int i = 1; i < count; ++i) {
-    int written = std::snprintf(lineBuffer + used, sizeof lineBuffer - used, i > 1 ? " %s" : "%s", arguments[i]);
+    int written = std::snprintf(lineBuffer + used, sizeof lineBuffer - used, i > 1 ? " %s" : "%s",
+                                arguments[i]);
     if (written < 0 || used + size_t(written) >= sizeof lineBuffer - 1) {
       lineBuffer[sizeof lineBuffer - 1] = 0;
       break;

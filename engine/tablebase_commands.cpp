@@ -23,7 +23,10 @@ TablebaseSettings tablebaseSettings() {
 namespace {
 
 const char* wdlText(int result) {
-  return result == TbDraw ? "Draw\n" : result == TbWhiteMates ? "White wins\n" : result == TbBlackMates ? "Black wins\n" : "Unknown\n";
+  return result == TbDraw         ? "Draw\n"
+         : result == TbWhiteMates ? "White wins\n"
+         : result == TbBlackMates ? "Black wins\n"
+                                  : "Unknown\n";
 }
 
 }  // namespace
@@ -43,7 +46,8 @@ void handleProbe(TokenCursor&) {
   else std::printf("WDL probe failed\n");
   char score[24];
   if (probeDtm(position, result, plies))
-    std::printf("DTM probe result: %s\n", formatConsoleScore(tablebasePositionValue(position, result, plies), score));
+    std::printf("DTM probe result: %s\n",
+                formatConsoleScore(tablebasePositionValue(position, result, plies), score));
   else std::printf("DTM probe failed\n");
   std::printf("\n");
 

@@ -24,7 +24,9 @@ namespace {
 // The budget is integer arithmetic truncating toward zero; it is done in 64
 // bits so that absurd clock values cannot overflow, then kept in 32.
 int64_t min(int64_t a, int64_t b) { return a < b ? a : b; }
-int clamp32(int64_t v) { return v > 2147483647 ? 2147483647 : v < -2147483647 ? -2147483647 : int(v); }
+int clamp32(int64_t v) {
+  return v > 2147483647 ? 2147483647 : v < -2147483647 ? -2147483647 : int(v);
+}
 }  // namespace
 
 void allocateTime() {
@@ -64,7 +66,8 @@ SearchStart startOfSearch() {
       return start;
     }
   }
-  if (searchesSinceReset < 2 && !workingLimits.fixedLimit && timeBudget.maximumTime > 2 * int64_t(timeBudget.extendedTime))
+  if (searchesSinceReset < 2 && !workingLimits.fixedLimit &&
+      timeBudget.maximumTime > 2 * int64_t(timeBudget.extendedTime))
     timeBudget.targetTime = clamp32(int64_t(timeBudget.targetTime) + timeBudget.targetTime / 2);
   const SearchLimits& limits = workingLimits;
   if (limits.nodeLimit >= 1 && limits.nodeLimit < 30000) {
@@ -131,7 +134,8 @@ IterationVerdict iterationDone(const SearchProgress& progress) {
     if (depth >= 56) return verdict;
     if (progress.bestMove == progress.easyMove && !limits.fixedLimit && !ponderingNow) {
       if (progress.elapsed > timeBudget.earlyStopTime) return verdict;
-      if (100 * progress.bestMoveNodes > 90 * progress.nodes && progress.elapsed > timeBudget.earlyStopTime / 2)
+      if (100 * progress.bestMoveNodes > 90 * progress.nodes &&
+          progress.elapsed > timeBudget.earlyStopTime / 2)
         return verdict;
     }
   }

@@ -130,7 +130,8 @@ void handleSetOption(TokenCursor& cursor) {
   trimTrailingBlank(name);
   const EngineOption* option = findOption(name);
   if (!option) return;
-  if (option->type == OptionType::Button || (option->emptyValueAllowed && hasValue && cursor.atEnd())) {
+  if (option->type == OptionType::Button ||
+      (option->emptyValueAllowed && hasValue && cursor.atEnd())) {
     option->apply("", 0);
     return;
   }

@@ -97,13 +97,15 @@ void readCreditList(EpdTestState& state, const Position& position, const std::st
     const size_t equals = item.find('=');
     if (equals == std::string::npos) continue;
     const Move move = parseLegalMove(position, trimmed(item.substr(0, equals)).c_str());
-    if (move) state.creditMoves.push_back(CreditMove{move, int(integerOf(trimmed(item.substr(equals + 1))))});
+    if (move)
+      state.creditMoves.push_back(
+          CreditMove{move, int(integerOf(trimmed(item.substr(equals + 1))))});
   }
 }
 
 bool reportSolves(const EpdTestState& state, Move first) {
-  const bool listed =
-      std::find(state.solutionMoves.begin(), state.solutionMoves.end(), first) != state.solutionMoves.end();
+  const bool listed = std::find(state.solutionMoves.begin(), state.solutionMoves.end(), first) !=
+                      state.solutionMoves.end();
   return state.avoidMode ? !listed : listed;
 }
 
@@ -118,7 +120,8 @@ bool noteReport(EpdTestState& state, int depth, int kind, Move first, int64_t el
     state.foundDepth = depth;
     state.foundTime = elapsed + 1;
   }
-  return state.stopWhenSolved && depth >= 14 && depth - state.foundDepth >= 3 && kind != ReportUpperBound;
+  return state.stopWhenSolved && depth >= 14 && depth - state.foundDepth >= 3 &&
+         kind != ReportUpperBound;
 }
 
 int creditEarned(const EpdTestState& state) {

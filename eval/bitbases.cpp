@@ -19,7 +19,8 @@ inline bool bitAt(const uint8_t* bits, int index) { return (bits[index >> 3] >> 
 
 // A table that does not decode whole would turn wins into draws without a
 // word; the program stops instead.
-void decodeOrDie(const char* name, const uint8_t* block, size_t blockSize, uint8_t* table, size_t size) {
+void decodeOrDie(const char* name, const uint8_t* block, size_t blockSize, uint8_t* table,
+                 size_t size) {
   const int64_t written = fastlzDecompress(block, blockSize, table, size);
   if (written == int64_t(size)) return;
   std::fprintf(stderr, "Fatal error: the %s bitbase is damaged (%lld of %zu bytes decoded)\n", name,

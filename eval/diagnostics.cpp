@@ -70,7 +70,8 @@ void computeEvalTable(EvalInfo& info, Position& p, EvalTable& t) {
   t.blackScale = scale[Black];
 
   PackedScore material[2] = {0, 0};
-  for (int code = WhitePawn; code <= BlackQueen; ++code) material[pieceColour(code)] += p.pieceCount[code] * pieceValue[code];
+  for (int code = WhitePawn; code <= BlackQueen; ++code)
+    material[pieceColour(code)] += p.pieceCount[code] * pieceValue[code];
   addRow(t, "material", material[White], material[Black]);
   t.materialBonus = entry.value - taper(t.phase, material[White] + material[Black]);
 
@@ -88,7 +89,8 @@ void computeEvalTable(EvalInfo& info, Position& p, EvalTable& t) {
   }
 
   const PawnEntry& pawns = *info.pawnEntry;
-  t.pawnRace = (p.pieceCount[White] == 0 && pawns.passedFiles[Black]) || (p.pieceCount[Black] == 0 && pawns.passedFiles[White]);
+  t.pawnRace = (p.pieceCount[White] == 0 && pawns.passedFiles[Black]) ||
+               (p.pieceCount[Black] == 0 && pawns.passedFiles[White]);
   // Tapered as the evaluation tapers it: the material table's value, then the
   // other terms in one sum (tapering the material apart would round twice).
   const PackedScore terms = t.totalWhite + t.totalBlack - material[White] - material[Black];

@@ -16,7 +16,8 @@ constexpr size_t TableAlignment = 64;
 
 template <typename T>
 bool allocateTable(T*& table, int entries) {
-  if (!table) table = static_cast<T*>(platform::alignedAlloc(sizeof(T) * size_t(entries), TableAlignment));
+  if (!table)
+    table = static_cast<T*>(platform::alignedAlloc(sizeof(T) * size_t(entries), TableAlignment));
   return table != nullptr;
 }
 
@@ -47,7 +48,8 @@ void freeEvalTables(EvalInfo& info) {
 }
 
 void clearEvalTables(EvalInfo& info) {
-  if (info.pawnTable) std::memset(static_cast<void*>(info.pawnTable), 0, sizeof(PawnEntry) * PawnTableSize);
+  if (info.pawnTable)
+    std::memset(static_cast<void*>(info.pawnTable), 0, sizeof(PawnEntry) * PawnTableSize);
   if (info.evalCache) std::memset(info.evalCache, 0, sizeof(uint64_t) * EvalCacheSize);
   info.tablesUsed = false;
 }

@@ -41,7 +41,8 @@ void updateGain(const Position& position, const PlyState& st) {
   const PlyState& prev = *st.previous;
   const Move move = st.move;
   if (move == 0 || !isQuiet(move) || prev.lazyCount != 0) return;
-  const int d = (st.evalWhite - prev.evalWhite) * (position.opponent == White ? 1 : -1);  // the mover's view
+  const int d =
+      (st.evalWhite - prev.evalWhite) * (position.opponent == White ? 1 : -1);  // the mover's view
   int32_t& entry = gainTable[move & 0xFFFF];
   const int32_t g = platform::relaxedLoad(entry);
   platform::relaxedStore(entry, g + ((d - g + 8) >> 4));
@@ -60,8 +61,8 @@ int lazyEstimate(const PlyState& prev, Move m, int phase) {
 // The full evaluation (steps after the cache and the lazy exit). Returns the
 // scaled value from white's view, or sets *mate when the side that just
 // moved can be mated by a queen contact check.
-int evaluateFully(EvalInfo& info, Position& p, PlyState& st, const MaterialEntry& entry, const int* scale,
-                  bool& mate) {
+int evaluateFully(EvalInfo& info, Position& p, PlyState& st, const MaterialEntry& entry,
+                  const int* scale, bool& mate) {
   if (!sumTermGroups(info, p, st, entry)) {
     mate = true;
     return 0;
@@ -73,7 +74,9 @@ int evaluateFully(EvalInfo& info, Position& p, PlyState& st, const MaterialEntry
   return v;
 }
 
-void evaluateForSetup(Position& position) { evaluate(gameEvalInfo, position, -FullWindow, FullWindow); }
+void evaluateForSetup(Position& position) {
+  evaluate(gameEvalInfo, position, -FullWindow, FullWindow);
+}
 
 }  // namespace
 

@@ -39,7 +39,8 @@ PackedScore materialBalance(const PlyState& st, const MaterialCounts& m) {
   v += sideImbalance<White>(m) - sideImbalance<Black>(m);
   const int minorsWhite = m.knights[White] + m.bishops[White];
   const int minorsBlack = m.knights[Black] + m.bishops[Black];
-  if (minorsWhite != minorsBlack) v += minorsWhite > minorsBlack ? MinorMajorityBonus : -MinorMajorityBonus;
+  if (minorsWhite != minorsBlack)
+    v += minorsWhite > minorsBlack ? MinorMajorityBonus : -MinorMajorityBonus;
   return v;
 }
 
@@ -59,7 +60,8 @@ void scaleWithoutPawns(const PlyState& st, const MaterialCounts& m, MaterialEntr
   } else if (m.queens[White] + m.queens[Black] == 0) {
     const int sign = T::Sign;
     const int ours = sign * egOf(st.material[Us]);
-    const int theirs = -sign * egOf(st.material[Them]) - egOf(pieceValue[WhitePawn]) * m.pawns[Them];
+    const int theirs =
+        -sign * egOf(st.material[Them]) - egOf(pieceValue[WhitePawn]) * m.pawns[Them];
     if (ours - theirs <= egOf(BishopValue)) {
       // More than three bishops would shift the wrong way; they leave the scale alone.
       const int shift = m.bishops[Us] >= 3 ? 0 : 3 - m.bishops[Us];
@@ -103,13 +105,16 @@ void findSpecialConfiguration(const Position& position, const MaterialCounts& m,
   // black's single minor is marked first, so that white's recognizer wins
   // when both sides have one.
   if (attachBareKingRecognizer<Black>(m, e) || attachBareKingRecognizer<White>(m, e)) return;
-  if (m.pawns[White] + m.pawns[Black] + m.rooks[White] + m.rooks[Black] + m.queens[White] + m.queens[Black] == 0) {
+  if (m.pawns[White] + m.pawns[Black] + m.rooks[White] + m.rooks[Black] + m.queens[White] +
+          m.queens[Black] ==
+      0) {
     if (u[White] <= 4 && u[Black] <= 4) {
       e.flags |= RecognizerAttacks;
       e.recognizer = recognizeMinorsOnly;
       return;
     }
-    if (m.knights[White] + m.bishops[White] <= 2 && m.knights[Black] + m.bishops[Black] <= 2 && !e.recognizer) {
+    if (m.knights[White] + m.bishops[White] <= 2 && m.knights[Black] + m.bishops[Black] <= 2 &&
+        !e.recognizer) {
       e.recognizer = recognizePawnlessDraw;
       return;
     }
@@ -148,7 +153,8 @@ void fillEntry(const Position& position, uint32_t hash, int tablebaseMen, Materi
   else if (value <= 0 && m.pawns[Black] <= 1) f = fewPawnsScale(position, Black);
   e.value = int16_t(value * f / 128);
 
-  if (m.pieces[White] + m.pieces[Black] <= 4) e.whiteScale = e.blackScale = uint8_t(fewPiecesScale(position));
+  if (m.pieces[White] + m.pieces[Black] <= 4)
+    e.whiteScale = e.blackScale = uint8_t(fewPiecesScale(position));
 
   // A null move needs more than a lone minor, unless the pawns are many.
   const bool manyPawns = m.pawns[White] > 4 && m.pawns[Black] > 4;

@@ -12,7 +12,8 @@ int fewPiecesScale(const Position& position) {
   if (m.pieces[White] + m.pieces[Black] == 0) return (24 - mx) * 8;
   bool rookAndBishopEach = true;
   for (int c = 0; c < 2; ++c)
-    rookAndBishopEach = rookAndBishopEach && m.pieces[c] == 2 && m.rooks[c] == 1 && m.bishops[c] == 1;
+    rookAndBishopEach =
+        rookAndBishopEach && m.pieces[c] == 2 && m.rooks[c] == 1 && m.bishops[c] == 1;
   if (rookAndBishopEach && oppositeBishops(bishopColours)) return mx + 112;
   if (m.pieces[White] != 1 || m.pieces[Black] != 1) return 128;
   auto both = [](const int* count) { return count[White] == 1 && count[Black] == 1; };

@@ -13,12 +13,18 @@ namespace {
 
 // By the passer's own rank; ranks 0, 1, 2 and 7 are 0 throughout.
 // clang-format off
-constexpr PackedScore remotePasserBonus[8] = {0, 0, 0, 0, pack(5, 13), pack(13, 26), pack(26, 52), 0};
-constexpr PackedScore unobstructedPasserBonus[8] = {0, 0, 0, pack(0, 2), pack(0, 6), pack(0, 12), pack(0, 20), 0};
-constexpr PackedScore pathContested[8] = {0, 0, 0, pack(0, 16), pack(0, 48), pack(0, 96), pack(0, 160), 0};
-constexpr PackedScore pathContestedCovered[8] = {0, 0, 0, pack(0, 26), pack(0, 78), pack(0, 156), pack(0, 260), 0};
-constexpr PackedScore pathFree[8] = {0, 0, 0, pack(0, 30), pack(0, 90), pack(0, 180), pack(0, 300), 0};
-constexpr PackedScore pathFreeCovered[8] = {0, 0, 0, pack(0, 34), pack(0, 102), pack(0, 204), pack(0, 340), 0};
+constexpr PackedScore remotePasserBonus[8] = {
+    0, 0, 0, 0, pack(5, 13), pack(13, 26), pack(26, 52), 0};
+constexpr PackedScore unobstructedPasserBonus[8] = {
+    0, 0, 0, pack(0, 2), pack(0, 6), pack(0, 12), pack(0, 20), 0};
+constexpr PackedScore pathContested[8] = {
+    0, 0, 0, pack(0, 16), pack(0, 48), pack(0, 96), pack(0, 160), 0};
+constexpr PackedScore pathContestedCovered[8] = {
+    0, 0, 0, pack(0, 26), pack(0, 78), pack(0, 156), pack(0, 260), 0};
+constexpr PackedScore pathFree[8] = {
+    0, 0, 0, pack(0, 30), pack(0, 90), pack(0, 180), pack(0, 300), 0};
+constexpr PackedScore pathFreeCovered[8] = {
+    0, 0, 0, pack(0, 34), pack(0, 102), pack(0, 204), pack(0, 340), 0};
 constexpr PackedScore RookInFrontOnSixth = pack(0, 15);
 constexpr PackedScore RookInFrontOnSeventh = pack(20, 35);
 // clang-format on

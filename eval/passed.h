@@ -16,4 +16,5 @@ ColourTerms passedPawnTerms(const EvalInfo& info);
 // One passer's terms, for the most advanced Us pawn on file f, from Us's own
 // view; and the path term alone, for the passer on s. Exposed for tests.
 template <int Us> PackedScore passerTerm(const EvalInfo& info, int file);
-template <int Us> PackedScore passerPathTerm(const Position& position, const PlyState& st, Square s);
+template <int Us>
+PackedScore passerPathTerm(const Position& position, const PlyState& st, Square s);

@@ -23,8 +23,9 @@ bool isKpkWin(const Position& p, Square pawnAbsolute, bool strongToMove) {
   using View = EndgameView<Strong>;
   const Square pawn = View::relative(pawnAbsolute);
   const int flip = fileFlipFor(pawn);
-  return kpkProbe(View::relative(p.kingSquare[Strong]) ^ flip, View::relative(p.kingSquare[1 - Strong]) ^ flip,
-                  pawn ^ flip, strongToMove ? 0 : 1);
+  return kpkProbe(View::relative(p.kingSquare[Strong]) ^ flip,
+                  View::relative(p.kingSquare[1 - Strong]) ^ flip, pawn ^ flip,
+                  strongToMove ? 0 : 1);
 }
 
 // The most advanced of a set of the strong side's pawns, as a rank of its frame.
@@ -45,15 +46,19 @@ template <int Us>
 void scaleWrongBishop(const Position& p, int* scale) {
   using View = EndgameView<Us>;
   const Bitboard pawns = p.pieces[View::S::Pawn];
-  if (p.pieceCount[Us] != 1 || p.pieceCount[View::S::Bishop] != 1 || !pawns || !onOneRookFile(pawns)) return;
+  if (p.pieceCount[Us] != 1 || p.pieceCount[View::S::Bishop] != 1 || !pawns ||
+      !onOneRookFile(pawns))
+    return;
   const View view(p);
   const Square promotion = makeSquare(fileOf(lowestSquare(pawns)), 7);
   const Square promotionAbsolute = View::relative(promotion);
-  const Bitboard promotionColour = (LightSquares & squareBit[promotionAbsolute]) ? LightSquares : DarkSquares;
+  const Bitboard promotionColour =
+      (LightSquares & squareBit[promotionAbsolute]) ? LightSquares : DarkSquares;
   if (p.pieces[View::S::Bishop] & promotionColour) return;
   const int file = fileOf(promotion);
   if (fileOf(view.weakKing) < file - 1 || fileOf(view.weakKing) > file + 1) return;
-  if (distance[view.weakKing][promotion] <= 1 || rankOf(view.weakKing) >= mostAdvancedRank<Us>(pawns))
+  if (distance[view.weakKing][promotion] <= 1 ||
+      rankOf(view.weakKing) >= mostAdvancedRank<Us>(pawns))
     scale[Us] = 0;
 }
 
@@ -98,8 +103,8 @@ bool recognizeKPKP(Position& position, MaterialEntry&, int&, int* scale) {
   const Square whitePromotion = makeSquare(fileOf(whitePawn), 7);
   const Square blackPromotion = makeSquare(fileOf(blackPawn), 0);
   const bool whiteToMove = position.sideToMove == White;
-  if (!(between[position.kingSquare[Black]][whitePromotion] & squareBit[blackPawn]) && rankOf(whitePawn) <= 4 &&
-      !isKpkWin<White>(position, whitePawn, whiteToMove))
+  if (!(between[position.kingSquare[Black]][whitePromotion] & squareBit[blackPawn]) &&
+      rankOf(whitePawn) <= 4 && !isKpkWin<White>(position, whitePawn, whiteToMove))
     scale[White] = 0;
   if (!(between[position.kingSquare[White]][blackPromotion] & squareBit[whitePawn]) &&
       7 - rankOf(blackPawn) <= 4 && !isKpkWin<Black>(position, blackPawn, !whiteToMove))
@@ -133,7 +138,8 @@ bool recognizeKingVsPawns(Position& position, MaterialEntry&, int& value, int*) 
   const View view(position);
   const int file = fileOf(lowestSquare(pawns));
   const bool inCorner = distance[view.weakKing][makeSquare(file, 7)] <= 1;
-  const bool inFront = fileOf(view.weakKing) == file && rankOf(view.weakKing) > mostAdvancedRank<Strong>(pawns);
+  const bool inFront =
+      fileOf(view.weakKing) == file && rankOf(view.weakKing) > mostAdvancedRank<Strong>(pawns);
   if (!inCorner && !inFront) return false;
   value = 0;
   return true;
@@ -153,7 +159,8 @@ bool recognizeKNPK(Position& position, MaterialEntry& entry, int& value, int*) {
   entry.flags |= RecognizerAttacks;
   value = 0;
   const Bitboard around = kingAttackTable[position.kingSquare[View::Weak]];
-  if (!view.strongToMove && position.state->checkers == 0 && (around & ~position.state->attacks[Strong]) == 0) {
+  if (!view.strongToMove && position.state->checkers == 0 &&
+      (around & ~position.state->attacks[Strong]) == 0) {
     markFinal(position);
     return true;
   }
@@ -162,7 +169,8 @@ bool recognizeKNPK(Position& position, MaterialEntry& entry, int& value, int*) {
   const int flip = fileOf(pawn) == 7 ? 7 : 0;
   const Square weakKing = view.weakKing ^ flip;
   if (distance[weakKing][A8] > 1) return false;
-  return knightPawnHeld(view.strongKing ^ flip, weakKing, view.square(View::S::Knight) ^ flip, view.strongToMove);
+  return knightPawnHeld(view.strongKing ^ flip, weakKing, view.square(View::S::Knight) ^ flip,
+                        view.strongToMove);
 }
 
 template bool recognizeKPK<White>(Position&, MaterialEntry&, int&, int*);

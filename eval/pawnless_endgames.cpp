@@ -24,7 +24,8 @@ bool hasLegalMove(const Position& position) {
 template <int Strong>
 bool isLoneKingStalemated(const Position& p) {
   const Bitboard around = kingAttackTable[p.kingSquare[1 - Strong]];
-  return p.sideToMove != Strong && p.state->checkers == 0 && (around & ~p.state->attacks[Strong]) == 0;
+  return p.sideToMove != Strong && p.state->checkers == 0 &&
+         (around & ~p.state->attacks[Strong]) == 0;
 }
 
 // The strong side's only man stands next to the lone king, undefended, and
@@ -74,7 +75,8 @@ bool recognizeLoneKing(Position& position, MaterialEntry&, int& value, int*) {
   }
   const PlyState& st = *position.state;
   constexpr int Bishops = View::S::LightBishops | View::S::DarkBishops;
-  const int knights = position.pieceCount[View::S::Knight], bishops = position.pieceCount[View::S::Bishop];
+  const int knights = position.pieceCount[View::S::Knight],
+            bishops = position.pieceCount[View::S::Bishop];
   const bool bothBishopColours = (st.bishopColours & Bishops) == Bishops;
   if (position.pieceCount[View::S::Pawn] == 0 && position.pieceCount[Strong] == 2 &&
       (knights == 2 || (bishops == 2 && !bothBishopColours))) {
@@ -83,7 +85,8 @@ bool recognizeLoneKing(Position& position, MaterialEntry&, int& value, int*) {
   }
   int v = kingCloseness[distance[view.strongKing][view.weakKing]] + edgeBonus[view.weakKing] +
           View::S::Sign * egOf(st.material[Strong]);
-  const bool canMate = position.pieceCount[View::S::Queen] || position.pieceCount[View::S::Rook] || bothBishopColours;
+  const bool canMate = position.pieceCount[View::S::Queen] || position.pieceCount[View::S::Rook] ||
+                       bothBishopColours;
   if (canMate && !canTakeAnyMan<Strong>(position)) v += WonEndingBonus;
   if (v > WonEndingCap) v = WonEndingCap;
   value = v * view.sign;
@@ -112,7 +115,8 @@ bool recognizeKBBKN(Position& position, MaterialEntry&, int& value, int*) {
     return true;
   }
   const Square knightAbsolute = lowestSquare(position.pieces[View::W::Knight]);
-  const int knightSquares = popCount(knightAttackTable[knightAbsolute] & ~position.pieces[View::Weak]);
+  const int knightSquares =
+      popCount(knightAttackTable[knightAbsolute] & ~position.pieces[View::Weak]);
   const Square knight = View::relative(knightAbsolute);
   value = (930 + kingCloseness[distance[view.strongKing][view.weakKing]] +
            8 * (4 * distance[view.strongKing][knight] - knightSquares)) *

@@ -22,8 +22,9 @@ namespace {
 // By the pawn's own rank 0..7, or by file a..h where said; the penalty
 // tables by [open ahead].
 // clang-format off
-constexpr PackedScore connectedBonus[8] = {
-    pack(10, 2), pack(12, 3), pack(12, 3), pack(15, 4), pack(15, 4), pack(12, 3), pack(12, 3), pack(10, 2)};  // by file
+constexpr PackedScore connectedBonus[8] = {  // by file
+    pack(10, 2), pack(12, 3), pack(12, 3), pack(15, 4),
+    pack(15, 4), pack(12, 3), pack(12, 3), pack(10, 2)};
 constexpr PackedScore isolatedPenalty[2] = {pack(12, 20), pack(38, 51)};
 constexpr PackedScore doubledPenalty[2] = {pack(5, 10), pack(10, 20)};
 constexpr PackedScore doubledIsolatedPenalty[2] = {pack(5, 10), pack(15, 25)};
@@ -32,8 +33,10 @@ constexpr PackedScore candidateBonus[8] = {
     0, pack(10, 20), pack(10, 20), pack(20, 40), pack(30, 60), pack(50, 100), 0, 0};
 constexpr PackedScore protectedPasserBonus[8] = {
     0, 0, pack(0, 12), pack(0, 24), pack(0, 36), pack(0, 48), pack(0, 60), 0};
-constexpr PackedScore connectedPasserBonus[8] = {0, 0, 0, 0, pack(13, 26), pack(26, 38), pack(51, 77), 0};
-constexpr PackedScore passerKingWeight[8] = {0, 0, 0, pack(0, 2), pack(0, 6), pack(0, 12), pack(0, 20), 0};
+constexpr PackedScore connectedPasserBonus[8] = {
+    0, 0, 0, 0, pack(13, 26), pack(26, 38), pack(51, 77), 0};
+constexpr PackedScore passerKingWeight[8] = {
+    0, 0, 0, pack(0, 2), pack(0, 6), pack(0, 12), pack(0, 20), 0};
 constexpr PackedScore LeverBonus = pack(0, 256);
 constexpr PackedScore FullWidthPenalty = pack(10, 0);
 constexpr int IslandPenaltyEg = 7;
@@ -131,8 +134,9 @@ PackedScore passerTerms(const Position& p, Square s, Bitboard own, Bitboard earl
     const int f = fileOf(s), step = T::Up / 8;
     const int frontRank = rankOf(s) + step, nextRank = rankOf(s) + 2 * step;
     const Square ownKing = p.kingSquare[Us], theirKing = p.kingSquare[T::Them];
-    t += passerKingWeight[r] * (6 * chebyshev(theirKing, f, frontRank) - 3 * chebyshev(ownKing, f, frontRank) -
-                                chebyshev(ownKing, f, nextRank));
+    t += passerKingWeight[r] *
+         (6 * chebyshev(theirKing, f, frontRank) - 3 * chebyshev(ownKing, f, frontRank) -
+          chebyshev(ownKing, f, nextRank));
   }
   return t;
 }
@@ -221,7 +225,8 @@ template PackedScore pawnTerms<Black>(const Position&, PawnEntry&);
 
 int kingShelter(const Position& p, int colour, Square king) {
   const bool white = colour == White;
-  const Bitboard own = p.pieces[makePiece(PawnType, colour)], their = p.pieces[makePiece(PawnType, 1 - colour)];
+  const Bitboard own = p.pieces[makePiece(PawnType, colour)],
+                 their = p.pieces[makePiece(PawnType, 1 - colour)];
   const Bitboard ownRanks = white ? ~ranksBelow[rankOf(king)] : ~ranksAbove[rankOf(king)];
   auto relativeRank = [&](Square s) { return white ? rankOf(s) : 7 - rankOf(s); };
   // The pawn nearest the own side: lowest for white, highest for black.

@@ -58,7 +58,8 @@ constexpr PackedScore queenLinePin[16] = {
 constexpr int kingAttackScale[16] = {0, 1, 4, 9, 16, 25, 36, 49, 50, 50, 50, 50, 50, 50, 50, 50};
 // clang-format on
 
-constexpr int KnightAttackWeight = 38, BishopAttackWeight = 38, RookAttackWeight = 64, QueenAttackWeight = 102;
+constexpr int KnightAttackWeight = 38, BishopAttackWeight = 38, RookAttackWeight = 64,
+              QueenAttackWeight = 102;
 
 constexpr PackedScore NearOwnKingKnight = pack(10, 5), NearOwnKingBishop = pack(5, 3);
 constexpr PackedScore NearOwnKingRook = pack(7, 2), NearOwnKingQueen = pack(12, 5);
@@ -75,10 +76,13 @@ constexpr PackedScore BishopPawnOnColour = pack(2, 2), EnemyPawnOnBishopColour =
 constexpr PackedScore TrappedBishop = pack(100, 100);
 constexpr PackedScore CornerBishopBlocked = pack(200, 200), CornerBishopHemmed = pack(100, 100);
 constexpr PackedScore CornerBishop = pack(50, 50);
-constexpr PackedScore RookOnSeventh = pack(30, 75), RookDoubledOnSeventh = pack(13, 26), RookOnEighth = pack(13, 26);
+constexpr PackedScore RookOnSeventh = pack(30, 75), RookDoubledOnSeventh = pack(13, 26),
+                      RookOnEighth = pack(13, 26);
 constexpr PackedScore QueenOnSeventh = pack(13, 64), QueenWithRookOnSeventh = pack(25, 38);
-constexpr PackedScore RookOnHalfOpenFile = pack(8, 15), RookBeforeMinor = pack(37, 13), RookBeforeLoneMinor = pack(25, 0);
-constexpr PackedScore RookOnOpenFile = pack(57, 21), RookBeforeWeakPawn = pack(12, 12), RookWithRoomAhead = pack(25, 0);
+constexpr PackedScore RookOnHalfOpenFile = pack(8, 15), RookBeforeMinor = pack(37, 13),
+                      RookBeforeLoneMinor = pack(25, 0);
+constexpr PackedScore RookOnOpenFile = pack(57, 21), RookBeforeWeakPawn = pack(12, 12),
+                      RookWithRoomAhead = pack(25, 0);
 constexpr PackedScore QueenContactThreat = pack(13, 18), QueenContactMate = pack(20, 31);
 constexpr PackedScore KingAttacksPawn = pack(0, 15);
 constexpr PackedScore KingOnEdgeFile = pack(0, 12), KingOnEdgeOpenFile = pack(12, 36);
@@ -95,7 +99,9 @@ constexpr Square relativeSquare(Square s) {
   return Us == White ? s : s ^ 56;
 }
 
-inline Bitboard sameColourSquares(Square s) { return (LightSquares & squareBit[s]) ? LightSquares : DarkSquares; }
+inline Bitboard sameColourSquares(Square s) {
+  return (LightSquares & squareBit[s]) ? LightSquares : DarkSquares;
+}
 
 // Per-routine view of the evaluation: the position, the record and the
 // colour-relative piece sets.
@@ -155,7 +161,8 @@ PackedScore outpostTerm(const EvalInfo& info, Square s, bool knight) {
   if (!l || (p.pieces[T::TheirPawn] & adjacentFiles[fileOf(s)] & ranksAhead<Us>(s))) return 0;
   if (!(info.pawnAttacks[Us] & squareBit[s])) return pack(l, l);
   const Bitboard contesting =
-      (p.pieces[makePiece(KnightType, T::Them)] | p.pieces[makePiece(BishopType, T::Them)]) & sameColourSquares(s);
+      (p.pieces[makePiece(KnightType, T::Them)] | p.pieces[makePiece(BishopType, T::Them)]) &
+      sameColourSquares(s);
   const int v = contesting ? l + l / 2 : l / 2 + 2 * l;
   return pack(v, v);
 }
@@ -207,18 +214,22 @@ PackedScore rookFileTerm(const EvalInfo& info, Square s) {
   PackedScore t = RookOnHalfOpenFile;
   const Bitboard theirPawns = p.pieces[T::TheirPawn] & front;
   if (!theirPawns) {
-    const Bitboard minors = front & (p.pieces[makePiece(KnightType, T::Them)] | p.pieces[makePiece(BishopType, T::Them)]) &
-                            info.pawnAttacks[T::Them];
+    const Bitboard minors =
+        front &
+        (p.pieces[makePiece(KnightType, T::Them)] | p.pieces[makePiece(BishopType, T::Them)]) &
+        info.pawnAttacks[T::Them];
     if (minors) {
       const Square m = nearest(minors);
       const Bitboard behindMinor = Us == White ? ranksBelow[rankOf(m)] : ranksAbove[rankOf(m)];
-      t += (p.pieces[T::Pawn] & adjacentFiles[fileOf(m)] & behindMinor) ? RookBeforeMinor : RookBeforeLoneMinor;
+      t += (p.pieces[T::Pawn] & adjacentFiles[fileOf(m)] & behindMinor) ? RookBeforeMinor
+                                                                        : RookBeforeLoneMinor;
     } else {
       t += RookOnOpenFile;
     }
   } else {
     const Square pawn = nearest(theirPawns);
-    if (!(p.pieces[T::TheirPawn] & adjacentFiles[fileOf(pawn)] & ranksAhead<Us>(pawn))) t += RookBeforeWeakPawn;
+    if (!(p.pieces[T::TheirPawn] & adjacentFiles[fileOf(pawn)] & ranksAhead<Us>(pawn)))
+      t += RookBeforeWeakPawn;
   }
   if (front) t += RookWithRoomAhead;
   return t;
@@ -258,8 +269,10 @@ PackedScore queenContact(Side<Us>& side) {
   const int them = T::Them;
   const Bitboard zone = info.kingZone[Us];
   const Bitboard defended = info.pieceAttacks[Us] | info.queenAttacks[Us] | info.pawnAttacks[Us];
-  const Bitboard support = info.pieceAttacks[them] | info.kingAttacks[them] | info.pawnAttacks[them];
-  const Bitboard contact = zone & info.attacked[them] & ~defended & info.queenAttacks[them] & support & ~p.pieces[them];
+  const Bitboard support =
+      info.pieceAttacks[them] | info.kingAttacks[them] | info.pawnAttacks[them];
+  const Bitboard contact =
+      zone & info.attacked[them] & ~defended & info.queenAttacks[them] & support & ~p.pieces[them];
   if (!contact) return 0;
   const Square king = p.kingSquare[Us];
   info.threatened[Us] |= squareBit[king];
@@ -273,9 +286,11 @@ PackedScore queenContact(Side<Us>& side) {
     const Square t = popLowest(b);
     if (flights & ~queenAttacksFrom(t, occ)) continue;
     for (const int8_t* q = firstOf(p, T::TheirQueen); *q >= 0; ++q) {
-      if (!(queenAttacksFrom(*q, occ) & squareBit[t]) || (side.st.blockers[Us] & squareBit[*q])) continue;
+      if (!(queenAttacksFrom(*q, occ) & squareBit[t]) || (side.st.blockers[Us] & squareBit[*q]))
+        continue;
       const Bitboard without = occ ^ squareBit[*q];
-      if ((rookAttacksFrom(t, without) & straight) || (bishopAttacksFrom(t, without) & diagonal)) continue;
+      if ((rookAttacksFrom(t, without) & straight) || (bishopAttacksFrom(t, without) & diagonal))
+        continue;
       term -= QueenContactMate;
       side.st.kingThreat[Us] = 2;
     }
@@ -345,10 +360,12 @@ PackedScore evaluateBishops(EvalInfo& info) {
     t += popCount(a & info.mobilityArea[Us] & ranksAhead<Us>(s)) * BishopMobility;
     if (T::relativeRank(s) == 0) ++info.undeveloped[Us];
     const int colour = (LightSquares & squareBit[s]) ? 0 : 1;
-    const int own = info.pawnEntry->pawnsOnColour[colour][Us], other = info.pawnEntry->pawnsOnColour[colour][T::Them];
+    const int own = info.pawnEntry->pawnsOnColour[colour][Us],
+              other = info.pawnEntry->pawnsOnColour[colour][T::Them];
     t += (-own - other / 2) * BishopPawnOnColour;
     const Bitboard behind = Us == White ? ranksBelow[rankOf(s)] : ranksAbove[rankOf(s)];
-    t += popCount(p.pieces[T::TheirPawn] & sameColourSquares(s) & behind & info.pawnSafe[Us]) * EnemyPawnOnBishopColour;
+    t += popCount(p.pieces[T::TheirPawn] & sameColourSquares(s) & behind & info.pawnSafe[Us]) *
+         EnemyPawnOnBishopColour;
     t += outpostTerm<Us>(info, s, false);
     t += trappedBishopTerm<Us>(info, s);
     if (info.chess960) t += cornerBishopTerm<Us>(info, s);
@@ -370,8 +387,8 @@ PackedScore evaluateRooks(EvalInfo& info) {
                                 (p.pieces[T::TheirPawn] & (T::Rank7 | T::Rank8));
   // Squares a rook cannot use safely: attacked by enemy pawns or minors, or
   // taken by own pawns.
-  const Bitboard unsafe = info.pawnAttacks[T::Them] | info.knightAttacks[T::Them] | info.bishopAttacks[T::Them] |
-                          p.pieces[T::Pawn];
+  const Bitboard unsafe = info.pawnAttacks[T::Them] | info.knightAttacks[T::Them] |
+                          info.bishopAttacks[T::Them] | p.pieces[T::Pawn];
   PackedScore t = 0;
   for (const int8_t* sq = firstOf(p, T::Rook); *sq >= 0; ++sq) {
     const Square s = *sq;
@@ -384,14 +401,16 @@ PackedScore evaluateRooks(EvalInfo& info) {
     const int rank = T::relativeRank(s);
     if (rank == 6 && targetsOnSeventh) {
       t += RookOnSeventh;
-      if ((a & (p.pieces[T::Rook] | p.pieces[T::Queen]) & T::Rank7) && kingOnEighth) t += RookDoubledOnSeventh;
+      if ((a & (p.pieces[T::Rook] | p.pieces[T::Queen]) & T::Rank7) && kingOnEighth)
+        t += RookDoubledOnSeventh;
     } else if (rank == 7 && kingOnEighth) {
       t += RookOnEighth;
     }
     t += sliderLine(side, s, RookLines, rookPin);
     if (a & info.kingAttacks[Us]) t += NearOwnKingRook;
     if (a & p.pieces[T::TheirPawn] & info.pawnSafe[Us]) t += AttacksPawnRook;
-    if (a & (side.their(T::Knight) | side.their(T::Bishop)) & info.pawnSafe[Us]) t += AttacksMinorRook;
+    if (a & (side.their(T::Knight) | side.their(T::Bishop)) & info.pawnSafe[Us])
+      t += AttacksMinorRook;
     if (const Bitboard queens = a & p.pieces[T::TheirQueen]) {
       info.threatened[T::Them] |= queens;
       t += RookAttacksQueen;
@@ -434,7 +453,8 @@ PackedScore evaluateQueens(EvalInfo& info) {
       t += QueenOnSeventh;
       if ((a & p.pieces[T::Rook] & T::Rank7) && kingOnEighth) t += QueenWithRookOnSeventh;
     }
-    t += popCount(a & ~(p.pieces[Us] | info.pawnAttacks[T::Them] | info.pieceAttacks[T::Them])) * QueenMobility;
+    t += popCount(a & ~(p.pieces[Us] | info.pawnAttacks[T::Them] | info.pieceAttacks[T::Them])) *
+         QueenMobility;
   }
   return t;
 }
@@ -448,10 +468,12 @@ PackedScore evaluateKingSafety(EvalInfo& info) {
   // More attackers than the table knows (possible only in a set-up
   // position) count as its last entry.
   const int attackers = std::min(info.kingAttackers[Us], 15);
-  int danger = kingAttackScale[attackers] * info.kingAttackWeight[Us] / 8 + info.pawnEntry->shelter[Us];
+  int danger =
+      kingAttackScale[attackers] * info.kingAttackWeight[Us] / 8 + info.pawnEntry->shelter[Us];
   PackedScore term = 0;
   if (!p.pieces[T::TheirQueen]) {
-    const int pieces = p.pieceCount[makePiece(RookType, them)] + p.pieceCount[makePiece(BishopType, them)] +
+    const int pieces = p.pieceCount[makePiece(RookType, them)] +
+                       p.pieceCount[makePiece(BishopType, them)] +
                        p.pieceCount[makePiece(KnightType, them)];
     danger = (danger * pieces) >> 3;
   } else if (info.queenInZone[Us] && info.kingAttackers[Us] >= 2) {

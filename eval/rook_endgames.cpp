@@ -21,7 +21,8 @@ int rookAgainstPawn(const EndgameView<Strong>& view, Square rook, Square pawn) {
   const int rookWins = egOf(RookValue) - 8 * kingToPawn;
   if (fileOf(strongKing) == fileOf(pawn) && rankOf(strongKing) < rankOf(pawn)) return rookWins;
   if (distance[weakKing][pawn] + wtm > 3 && distance[weakKing][rook] > 2) return rookWins;
-  if (rankOf(pawn) <= 2 && distance[weakKing][pawn] == 1 && rankOf(strongKing) >= 3 && kingToPawn - wtm > 2)
+  if (rankOf(pawn) <= 2 && distance[weakKing][pawn] == 1 && rankOf(strongKing) >= 3 &&
+      kingToPawn - wtm > 2)
     return 8 * (10 - kingToPawn);
   const Square front = pawn - 8;
   return 200 + 8 * (rankOf(pawn) + distance[weakKing][front] - distance[strongKing][front]);
@@ -29,8 +30,8 @@ int rookAgainstPawn(const EndgameView<Strong>& view, Square rook, Square pawn) {
 
 // Rook and pawn against rook, files mirrored so the pawn is on a-d: the
 // known drawing set-ups. Returns the scale, or -1 when none applies.
-int rookPawnAgainstRook(Square strongKing, Square weakKing, Square pawn, Square strongRook, Square weakRook,
-                        int wtm) {
+int rookPawnAgainstRook(Square strongKing, Square weakKing, Square pawn, Square strongRook,
+                        Square weakRook, int wtm) {
   const Square promotion = makeSquare(fileOf(pawn), 7);
   const int pawnRank = rankOf(pawn);
   const bool kingNearPromotion = distance[weakKing][promotion] <= 1;
@@ -45,7 +46,8 @@ int rookPawnAgainstRook(Square strongKing, Square weakKing, Square pawn, Square 
     if (!wtm || distance[strongKing][pawn] >= 2) return 0;
   }
   if (pawnRank < 5 && weakKing == pawn + 8) {
-    if (distance[strongKing][pawn] - wtm >= 2 && distance[strongKing][weakRook] - wtm >= 2) return 0;
+    if (distance[strongKing][pawn] - wtm >= 2 && distance[strongKing][weakRook] - wtm >= 2)
+      return 0;
   }
   if (pawnRank <= 3 && weakKing > strongKing) {
     const int fileGap = std::abs(fileOf(weakKing) - fileOf(pawn));
@@ -73,8 +75,8 @@ bool recognizeKRPKR(Position& position, MaterialEntry&, int&, int* scale) {
   const Square pawn = view.square(View::S::Pawn);
   const int flip = fileOf(pawn) >= 4 ? 7 : 0;
   const int result = rookPawnAgainstRook(view.strongKing ^ flip, view.weakKing ^ flip, pawn ^ flip,
-                                         view.square(View::S::Rook) ^ flip, view.square(View::W::Rook) ^ flip,
-                                         view.wtm());
+                                         view.square(View::S::Rook) ^ flip,
+                                         view.square(View::W::Rook) ^ flip, view.wtm());
   if (result >= 0) scale[Strong] = uint8_t(result);
   return false;
 }
@@ -89,9 +91,11 @@ bool recognizeKRPPKRP(Position& position, MaterialEntry&, int&, int* scale) {
     if (!(passedMask[Strong][popLowest(b)] & position.pieces[View::W::Pawn])) return false;
   }
   const View view(position);
-  const Square first = View::relative(lowestSquare(pawns)), second = View::relative(highestSquare(pawns));
+  const Square first = View::relative(lowestSquare(pawns)),
+               second = View::relative(highestSquare(pawns));
   const int kingFile = fileOf(view.weakKing);
-  if (std::abs(kingFile - fileOf(first)) > 1 || std::abs(kingFile - fileOf(second)) > 1) return false;
+  if (std::abs(kingFile - fileOf(first)) > 1 || std::abs(kingFile - fileOf(second)) > 1)
+    return false;
   const int higher = rankOf(first) > rankOf(second) ? rankOf(first) : rankOf(second);
   if (rankOf(view.weakKing) <= higher) return false;
   scale[Strong] = uint8_t(higher < 3 ? 16 : 128 / (7 - higher));
@@ -108,7 +112,8 @@ bool recognizeKQKRP(Position& position, MaterialEntry&, int&, int* scale) {
   if (rankOf(view.weakKing) < 6 || rankOf(view.strongKing) > 4) return false;
   const Bitboard rooks = position.pieces[View::W::Rook], pawns = position.pieces[View::W::Pawn];
   if (!(rooks & S::relativeRankMask(5))) return false;
-  if (!(pawns & S::relativeRankMask(6) & kingAttackTable[position.kingSquare[View::Weak]])) return false;
+  if (!(pawns & S::relativeRankMask(6) & kingAttackTable[position.kingSquare[View::Weak]]))
+    return false;
   if (!(pawnAttacksOf<View::Weak>(pawns) & rooks)) return false;
   scale[Strong] = 0;
   return false;

@@ -3,4 +3,6 @@
 
 #include "board/types.h"
 
-inline int taper(int phase, PackedScore s) { return (mgOf(s) * phase + egOf(s) * (128 - phase)) / 128; }
+inline int taper(int phase, PackedScore s) {
+  return (mgOf(s) * phase + egOf(s) * (128 - phase)) / 128;
+}

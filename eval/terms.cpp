@@ -19,14 +19,16 @@ constexpr PackedScore BlockedPawn = pack(7, 21);
 constexpr PackedScore MultipleThreat = pack(38, 64);
 
 // By the number of a side's knights and bishops on its own first rank.
-constexpr int developmentPenalty[16] = {0, 3, 10, 15, 25, 38, 51, 77, 69, 79, 89, 100, 115, 115, 115, 115};
+constexpr int developmentPenalty[16] = {0,  3,  10, 15,  25,  38,  51,  77,
+                                        69, 79, 89, 100, 115, 115, 115, 115};
 
 constexpr Bitboard CentreFiles = fileMaskOf(2) | fileMaskOf(3) | fileMaskOf(4) | fileMaskOf(5);
 constexpr Bitboard WhiteSpace = CentreFiles & (rankMaskOf(1) | rankMaskOf(2) | rankMaskOf(3));
 constexpr Bitboard BlackSpace = CentreFiles & (rankMaskOf(4) | rankMaskOf(5) | rankMaskOf(6));
 
 inline Bitboard minorsAndMajors(const Position& p, int c) {
-  return p.pieces[WhiteKnight + c] | p.pieces[WhiteBishop + c] | p.pieces[WhiteRook + c] | p.pieces[WhiteQueen + c];
+  return p.pieces[WhiteKnight + c] | p.pieces[WhiteBishop + c] | p.pieces[WhiteRook + c] |
+         p.pieces[WhiteQueen + c];
 }
 
 // Clears the scratch of one full evaluation and the record's check and pin
@@ -69,8 +71,8 @@ void addPawnAttacks(EvalInfo& info, const Position& p, PlyState& st) {
 void setMobilityAreas(EvalInfo& info, const Position& p) {
   for (int c = 0; c < 2; ++c) {
     const int them = 1 - c;
-    info.mobilityArea[c] =
-        ~(p.pieces[c] | info.pawnAttacks[them]) | minorsAndMajors(p, them) | squareBit[p.kingSquare[them]];
+    info.mobilityArea[c] = ~(p.pieces[c] | info.pawnAttacks[them]) | minorsAndMajors(p, them) |
+                           squareBit[p.kingSquare[them]];
   }
 }
 
@@ -96,7 +98,8 @@ PackedScore spaceTerm(const EvalInfo& info, const Position& p, int weight) {
   const Bitboard pawns = p.pieces[T::Pawn];
   const Bitboard contested = info.attacked[Them] & ~info.attacked[Us];
   const Bitboard safe = Area & ~pawns & ~info.pawnAttacks[Them] & ~contested;
-  const Bitboard behind = pawns | shiftBy<-T::Up>(pawns) | shiftBy<-2 * T::Up>(pawns) | shiftBy<-3 * T::Up>(pawns);
+  const Bitboard behind =
+      pawns | shiftBy<-T::Up>(pawns) | shiftBy<-2 * T::Up>(pawns) | shiftBy<-3 * T::Up>(pawns);
   return pack((popCount(safe) + popCount(safe & behind)) * weight / 8, 0);
 }
 

@@ -155,8 +155,12 @@ int64_t wallClockMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void sleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-void sleepMicroseconds(int microseconds) { std::this_thread::sleep_for(std::chrono::microseconds(microseconds)); }
+void sleepMs(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+void sleepMicroseconds(int microseconds) {
+  std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
 void yieldThread() { std::this_thread::yield(); }
 
 }  // namespace platform

@@ -11,13 +11,15 @@ namespace platform {
 
 template <class T>
 inline T relaxedLoad(T& field) {
-  static_assert(std::atomic_ref<T>::required_alignment <= alignof(T), "the plain field must be atomically accessible");
+  static_assert(std::atomic_ref<T>::required_alignment <= alignof(T),
+                "the plain field must be atomically accessible");
   return std::atomic_ref<T>(field).load(std::memory_order_relaxed);
 }
 
 template <class T>
 inline void relaxedStore(T& field, T value) {
-  static_assert(std::atomic_ref<T>::required_alignment <= alignof(T), "the plain field must be atomically accessible");
+  static_assert(std::atomic_ref<T>::required_alignment <= alignof(T),
+                "the plain field must be atomically accessible");
   std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
 }
 

@@ -84,7 +84,8 @@ int extensionCut(const SearchThread& t, const SearchStack* ss) {
   const bool hashMove = m.move == ss->hashMove;
   if (m.passedRank >= (hashMove ? FourthRank : SixthRank)) return 1;
   const Move previous = ss[-1].move;
-  if (hashMove && m.capture && moveCaptured(previous) && moveTo(previous) == moveTo(m.move)) return 1;
+  if (hashMove && m.capture && moveCaptured(previous) && moveTo(previous) == moveTo(m.move))
+    return 1;
   return 0;
 }
 

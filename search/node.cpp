@@ -50,7 +50,8 @@ bool enterNode(SearchThread& t) {
     return false;
   }
   countNode(t);
-  if (t.index == 0 && (t.nodes.load(std::memory_order_relaxed) & uint64_t(searchContext.pollMask)) == 0 &&
+  if (t.index == 0 &&
+      (t.nodes.load(std::memory_order_relaxed) & uint64_t(searchContext.pollMask)) == 0 &&
       timeCheckStops()) {
     // Every thread must stop, whatever the hook did itself; in the first
     // iteration the stop waits for its end.
@@ -73,7 +74,8 @@ Bitboard trimTargets(const Position& p, int value, int bonusBase, int bound, int
   targets &= ~(pawns & ~aboutToPromote);
   if ((attacked & pawns) && bonusBase + row.pawnBonus > best) best = bonusBase + row.pawnBonus;
   if (value + row.minorMargin >= bound) return targets;
-  const Bitboard minors = p.pieces[makePiece(KnightType, them)] | p.pieces[makePiece(BishopType, them)];
+  const Bitboard minors =
+      p.pieces[makePiece(KnightType, them)] | p.pieces[makePiece(BishopType, them)];
   targets &= ~minors;
   if ((attacked & minors) && bonusBase + row.minorBonus > best) best = bonusBase + row.minorBonus;
   if (value + row.rookMargin >= bound) return targets;

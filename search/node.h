@@ -118,7 +118,8 @@ inline PlyState& makeSearchNullMove(SearchThread& t) {
 // static value holds `bound`.
 inline bool extendForNewThreat(PlyState& st, const SearchStack* ss, int us, int bound) {
   const int threat = st.kingThreat[us];
-  if (!threat || (isQuiet(st.move) && threat <= ss[-1].threat[us]) || st.eval < bound + st.tempo || st.threatExtended)
+  if (!threat || (isQuiet(st.move) && threat <= ss[-1].threat[us]) || st.eval < bound + st.tempo ||
+      st.threatExtended)
     return false;
   st.threatExtended = 1;
   return true;

@@ -28,7 +28,7 @@ struct ParallelStats {
   uint64_t wastedNodes = 0;         // nodes of moves cut short by a refutation or a stop
   uint64_t raisedAlpha = 0;         // its moves that raised a PV split point's alpha
   uint64_t refutations = 0;         // its moves that refuted a split point
-  uint64_t idleNs = 0;              // in the helper loop, not working (a helper waiting to be booked)
+  uint64_t idleNs = 0;  // in the helper loop, not working (a helper waiting to be booked)
   uint64_t ownerWaitNs = 0;         // an owner waiting for its helpers, not working
   uint64_t workNs = 0;              // working at split points
   uint64_t lockWaitNs = 0;          // waiting for the split lock or a split point's lock
@@ -62,7 +62,8 @@ void setCurrentThreadIndex(int index);
 inline bool mayStoreShared() {
   if constexpr (ParallelStatsOn) {
     const int index = currentThreadIndex();
-    if (searchThreads[index].stop.load(std::memory_order_relaxed)) ++parallelStats[index].storesWhileStopped;
+    if (searchThreads[index].stop.load(std::memory_order_relaxed))
+      ++parallelStats[index].storesWhileStopped;
     return parallelSwitches.helpersStore || index == 0;
   }
   return true;
@@ -78,7 +79,9 @@ inline void addElapsed(uint64_t& counter, uint64_t start) {
 }
 inline uint64_t statsNow() { return ParallelStatsOn ? monotonicNs() : 0; }
 
-inline uint64_t nodesNow(const SearchThread& t) { return ParallelStatsOn ? t.nodes.load(std::memory_order_relaxed) : 0; }
+inline uint64_t nodesNow(const SearchThread& t) {
+  return ParallelStatsOn ? t.nodes.load(std::memory_order_relaxed) : 0;
+}
 
 // One move of a split point that thread `t` searched: counted, with its
 // nodes when a helper searched it, and as thrown away when it was cut short.

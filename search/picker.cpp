@@ -52,7 +52,9 @@ void collectEvasions(MovePicker& picker, const Position& p, const SearchStack& s
 
 // A stored move that may be played here by a side not in check. Castling
 // passes the legality test as it is: the pseudo-legality test checked it in full.
-bool isPlayable(const Position& p, Move m) { return m && isPseudoLegal(p, m) && isLegalNotInCheck(p, m); }
+bool isPlayable(const Position& p, Move m) {
+  return m && isPseudoLegal(p, m) && isLegalNotInCheck(p, m);
+}
 
 // Moves the largest remaining entry of a zero-terminated list to the cursor.
 void selectLargest(MoveEntry* cursor) {
@@ -110,7 +112,8 @@ Move nextUnscreened(MovePicker& picker, Move skipped) {
 
 }  // namespace
 
-void init(MovePicker& picker, const Position& position, SearchStack& ss, PickerMode mode, Bitboard targets) {
+void init(MovePicker& picker, const Position& position, SearchStack& ss, PickerMode mode,
+          Bitboard targets) {
   picker.position = &position;
   picker.stage = mode;
   picker.moveCount = 0;

@@ -61,7 +61,8 @@ struct MovePicker {
 
 // Starts a picker for the node of `ss` (hash move and killers are read from
 // it as the stages come). `targets` is used by the futility mode only.
-void init(MovePicker& picker, const Position& position, SearchStack& ss, PickerMode mode, Bitboard targets = 0);
+void init(MovePicker& picker, const Position& position, SearchStack& ss, PickerMode mode,
+          Bitboard targets = 0);
 // For PV nodes in check: all evasions keyed (hash move first) and sorted now,
 // `moveCount` set, and the picker started at `Presorted`.
 void prepareEvasions(MovePicker& picker, const Position& position, SearchStack& ss);

@@ -45,7 +45,8 @@ struct HashInfo {
 // shallower search, a reduced search of the node itself finds one. Deep
 // nodes search four plies shallower first and again two plies shallower when
 // that one raised the lower bound. The caller checks for a stop.
-void deepenForHashMove(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, HashInfo& hash) {
+void deepenForHashMove(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta,
+                       HashInfo& hash) {
   const int low = std::max(alpha - IIDWindowPerDepth * depth, -Infinity);
   const int high = std::min(beta + IIDWindowPerDepth * depth, Infinity);
   int w = low;
@@ -65,8 +66,8 @@ void deepenForHashMove(SearchThread& t, SearchStack* ss, int depth, int alpha, i
 // too shallow, then two reduced searches of the other moves against it. Each
 // one that falls short earns the hash move a half-ply. The caller checks for
 // a stop.
-int singularExtension(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, const HashInfo& hash,
-                      bool inCheck) {
+int singularExtension(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta,
+                      const HashInfo& hash, bool inCheck) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
   int value = hash.value;
@@ -81,7 +82,8 @@ int singularExtension(SearchThread& t, SearchStack* ss, int depth, int alpha, in
   if (value <= -MateBound) return 0;
   const int h = depth / 2;
   const int reduced = depth - (h < SingularMaxReduction ? h : SingularMaxReduction);
-  const bool nullOK = !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove)) && hasTwoMobileUnits(pos);
+  const bool nullOK =
+      !inCheck && (st.evalFlags & mayNullFlag(pos.sideToMove)) && hasTwoMobileUnits(pos);
   int extension = 0;
   const int r1 = value - depth / 4 - depth;
   if (searchAll(t, ss, reduced, r1, nullOK, hash.move) < r1 && !stopped(t)) {
@@ -99,8 +101,8 @@ int singularExtension(SearchThread& t, SearchStack* ss, int depth, int alpha, in
 // fixed in the node itself, read afresh at a split point, where other
 // threads raise it.
 template <typename Alpha>
-int searchLaterMove(SearchThread& t, SearchStack* ss, int d, Alpha alphaNow, int beta, int i, bool fromQuiets,
-                    int ext) {
+int searchLaterMove(SearchThread& t, SearchStack* ss, int d, Alpha alphaNow, int beta, int i,
+                    bool fromQuiets, int ext) {
   int a = alphaNow();
   int score = a + 1;
   if (d > OnePly && i > LmrAfterMove && fromQuiets && ext == 0) {
@@ -145,7 +147,8 @@ int finishNode(const Position& pos, SearchStack* ss, int depth, int beta, int be
 // raised, or a cutoff. A move that beats alpha gets the history credit the
 // node gives it, the refuting one included, before the cutoff stops the
 // other threads. True when the move refuted the node.
-bool recordSplitScore(SplitPoint& sp, const SearchThread& t, Move move, int score, bool& raisedAlpha) {
+bool recordSplitScore(SplitPoint& sp, const SearchThread& t, Move move, int score,
+                      bool& raisedAlpha) {
   std::lock_guard<std::mutex> guard(sp.lock);
   raisedAlpha = false;
   if (score <= sp.best.load(std::memory_order_relaxed) || stopped(t)) return false;
@@ -283,14 +286,17 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
   prepareNode(st, ss);
   if (depth < OnePly) {
     if (extendForNewThreat(st, ss, us, alpha)) depth = OnePly;
-    else return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta) : qsearchPV(t, ss, 1, alpha, beta);
+    else
+      return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta)
+                         : qsearchPV(t, ss, 1, alpha, beta);
   }
   if (ply >= DeepPlyLimit)
     return st.checkers ? qsearchPVEvasions(t, ss, 1, alpha, beta)
                        : qsearchPV(t, ss, 1, alpha, beta);
 
   // 2. Node entry, mate distance.
-  if (ply > t.selDepth.load(std::memory_order_relaxed)) t.selDepth.store(ply, std::memory_order_relaxed);
+  if (ply > t.selDepth.load(std::memory_order_relaxed))
+    t.selDepth.store(ply, std::memory_order_relaxed);
   if (!enterNode(t)) return 0;
   int value;
   if (mateDistanceDecidesOpen(ply, alpha, beta, value)) return value;
@@ -298,7 +304,8 @@ int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta) {
 
   // 3. Transposition table, tablebases, internal iterative deepening.
   HashInfo hash;
-  if (probePV(st.key, depth, alpha, beta, ply, hash.move, hash.depth, hash.value, value)) return value;
+  if (probePV(st.key, depth, alpha, beta, ply, hash.move, hash.depth, hash.value, value))
+    return value;
   if (depth >= TablebaseProbeMinDepth && (st.evalFlags & TablebaseRange) &&
       probeTablebaseInSearch(t, alpha, beta, value))
     return value;

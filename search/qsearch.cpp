@@ -55,7 +55,8 @@ void storeKiller(SearchStack* ss, Move move) {
 // and mover (a quiet king move keys 16, above every other quiet evasion).
 int generateKeyedEvasions(const Position& p, MoveEntry* list, Bitboard targets, Move hashMove) {
   int count = int(generateEvasions(p, list, targets) - list);
-  for (int i = 0; i < count; ++i) list[i].score = list[i].move == hashMove ? HashMoveKey : captureKeyOf(list[i].move);
+  for (int i = 0; i < count; ++i)
+    list[i].score = list[i].move == hashMove ? HashMoveKey : captureKeyOf(list[i].move);
   return count;
 }
 
@@ -69,7 +70,8 @@ int finishOpenWindow(const PlyState& st, SearchStack* ss, int ply, int best, Mov
 
 // The value of the child just made and evaluated, from the node's view: final,
 // or searched by the routine for its check state, one quiescence ply on.
-int openChildScore(SearchThread& t, SearchStack* ss, const PlyState& child, int qdepth, int alpha, int beta) {
+int openChildScore(SearchThread& t, SearchStack* ss, const PlyState& child, int qdepth, int alpha,
+                   int beta) {
   if (isTerminal(child)) return -child.eval;
   if (child.checkers) return -qsearchPVEvasions(t, ss + 1, qdepth, -beta, -alpha);
   return -qsearchPV(t, ss + 1, qdepth, -beta, -alpha);
@@ -87,8 +89,8 @@ int zeroChildScore(SearchThread& t, SearchStack* ss, const PlyState& child, int 
 // The zero-window routines and the open-window evasions clear the node's move
 // at entry; the evasion routines count on a mate one ply later at the
 // earliest, and the open-window one raises `alpha` to being mated here.
-bool openWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int& alpha, int beta, Move& hashMove,
-                            int& value) {
+bool openWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int& alpha, int beta,
+                            Move& hashMove, int& value) {
   const Position& pos = t.position;
   const PlyState& st = *pos.state;
   assertOpenWindowNode(pos, alpha, beta);
@@ -105,7 +107,8 @@ bool openWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int
   return probeQuiescencePV(st.key, alpha, beta, ply, hashMove, value);
 }
 
-bool zeroWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int beta, Move& hashMove, int& value) {
+bool zeroWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int beta,
+                            Move& hashMove, int& value) {
   const Position& pos = t.position;
   const PlyState& st = *pos.state;
   assertZeroWindowNode(pos, beta);
@@ -113,7 +116,8 @@ bool zeroWindowEntryDecides(SearchThread& t, SearchStack* ss, bool evasions, int
   if (!enterNode(t)) return true;
   ss->move = 0;
   const int ply = pos.ply;
-  if (mateDistanceDecidesZero(ply, beta, evasions ? MateScore - ply - 1 : MateScore - ply, value)) return true;
+  if (mateDistanceDecidesZero(ply, beta, evasions ? MateScore - ply - 1 : MateScore - ply, value))
+    return true;
   if (ply >= MaxSearchPly) {
     value = horizonValue(st);
     return true;
@@ -181,8 +185,8 @@ int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta)
   for (int i = 0; i < count; ++i) {
     Move move = selectBest(list, i, count)->move;
     if (!isLegalNotInCheck(pos, move)) continue;
-    if (move != hashMove && !isDiscoveryCandidate(pos, move) && pieceType(movePiece(move)) != KingType &&
-        !seeGood(pos, move)) {
+    if (move != hashMove && !isDiscoveryCandidate(pos, move) &&
+        pieceType(movePiece(move)) != KingType && !seeGood(pos, move)) {
       deferred[deferredCount++] = {move, 0};
       continue;
     }
@@ -258,7 +262,9 @@ int qsearch(SearchThread& t, SearchStack* ss, int qdepth, int beta) {
   for (int i = 0; i < count; ++i) {
     Move move = selectBest(list, i, count)->move;
     if (move == hashMove || !isLegalNotInCheck(pos, move)) continue;
-    if (pieceType(movePiece(move)) != KingType && !isDiscoveryCandidate(pos, move) && !seeGood(pos, move)) continue;
+    if (pieceType(movePiece(move)) != KingType && !isDiscoveryCandidate(pos, move) &&
+        !seeGood(pos, move))
+      continue;
     int score = searchCapture(move);
     if (stopped(t)) return 0;
     if (score > best) {

@@ -51,8 +51,9 @@ void holdNothing() {}
 }  // namespace
 
 SearchHooks silentSearchHooks() {
-  return SearchHooks{ignoreReport, ignoreDepth, ignoreMove, noBookMove, neverStop, neverStopAfterIteration, noTargetTime,
-                     holdNothing};
+  return SearchHooks{ignoreReport, ignoreDepth, ignoreMove,
+                     noBookMove,   neverStop,   neverStopAfterIteration,
+                     noTargetTime, holdNothing};
 }
 
 SearchHooks searchHooks = silentSearchHooks();
@@ -76,7 +77,8 @@ void sortRootMovesWithNodes(RootMoveList& list) {
     RootMove moving = list.moves[i];
     int j = i;
     while (j > 0 && (list.moves[j - 1].score < moving.score ||
-                     (list.moves[j - 1].score == moving.score && list.moves[j - 1].iterationNodes < moving.iterationNodes))) {
+                     (list.moves[j - 1].score == moving.score &&
+                      list.moves[j - 1].iterationNodes < moving.iterationNodes))) {
       list.moves[j] = list.moves[j - 1];
       --j;
     }
@@ -106,7 +108,8 @@ bool allowTablebasePv(const RootMove& rm, int score) {
 // of the pass, every MultiPV line and every move at depth 1 get the open
 // window (each line from -Infinity, so `a` drops with several lines); the
 // others a zero window, re-searched when they beat alpha.
-int searchRootMove(SearchThread& t, SearchStack* ss, Move move, int depth, int& a, int beta, int start) {
+int searchRootMove(SearchThread& t, SearchStack* ss, Move move, int depth, int& a, int beta,
+                   int start) {
   Position& pos = t.position;
   SearchContext& ctx = searchContext;
   const RootMoveList& list = rootMoves;
@@ -152,8 +155,8 @@ int reportLines(const RootMove& rm, int score) {
   for (int i = 0; i < lines; ++i) {
     ctx.currentPvIndex = i + 1;
     const RootMove& line = list.moves[i];
-    searchHooks.reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1, line.score, ReportExact,
-                               line.pv);
+    searchHooks.reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1,
+                               line.score, ReportExact, line.pv);
   }
   return list.moves[list.current < multiPv - 1 ? list.current : multiPv - 1].score;
 }
@@ -486,7 +489,8 @@ bool bestStandsOut(SearchThread& t, SearchStack* ss, int margin) {
       ss->move = rm.move;
       ss[1].move = 0;
       PlyState& child = makeAndEvaluate(t, rm.move, -Infinity, Infinity);
-      score = isTerminal(child) ? -child.eval : -searchCut(t, ss + 1, extensionPV(t, ss), 1 - bound, true);
+      score = isTerminal(child) ? -child.eval
+                                : -searchCut(t, ss + 1, extensionPV(t, ss), 1 - bound, true);
       unmakeMove(t.position, rm.move);
       if (stopped(t)) return false;
     }
@@ -587,7 +591,9 @@ Move iterativeDeepening(const SearchRequest& request) {
     sortRootMovesWithNodes(list);
     moveToFront(list, ctx.bestMove);
     list.bestIndex = 0;
-    if (depth == 1) ctx.bestStandsOut = request.standOutMargin && list.count > 1 && bestStandsOut(t, ss, request.standOutMargin);
+    if (depth == 1)
+      ctx.bestStandsOut =
+          request.standOutMargin && list.count > 1 && bestStandsOut(t, ss, request.standOutMargin);
     const IterationVerdict verdict = searchHooks.iterationDone(searchProgress());
     if (verdict.easyMove) ctx.easyMove = verdict.easyMove;
     if (verdict.stop) break;

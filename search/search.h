@@ -88,7 +88,8 @@ constexpr int EvasionExtensionPhase = 72;
 // Node routines. Depths in half-plies; every routine returns 0 after a stop.
 int searchPV(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta);
 int searchCut(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed);
-int searchAll(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed, Move excludedMove);
+int searchAll(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed,
+              Move excludedMove);
 int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed);
 int qsearchPV(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta);
 int qsearchPVEvasions(SearchThread& t, SearchStack* ss, int qdepth, int alpha, int beta);

@@ -82,11 +82,12 @@ bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, int&
 // cannot lift the value to beta, and losing moves that neither are the hash
 // move, a king move or a discovery candidate (quiet ones always, captures
 // close to the horizon).
-bool prunedBeforeMove(const Position& pos, const SearchStack* ss, Move move, int depth, int beta, int e, int taken,
-                      bool fromQuiets, bool hasPiece, bool inCheck) {
+bool prunedBeforeMove(const Position& pos, const SearchStack* ss, Move move, int depth, int beta,
+                      int e, int taken, bool fromQuiets, bool hasPiece, bool inCheck) {
   const bool quiet = isQuiet(move);
   const bool kingMove = pieceType(movePiece(move)) == KingType;
-  if (inCheck) return quiet && move != ss->hashMove && !kingMove && beta > -MateBound && !seeGood(pos, move);
+  if (inCheck)
+    return quiet && move != ss->hashMove && !kingMove && beta > -MateBound && !seeGood(pos, move);
   if (depth < taken && fromQuiets && hasPiece && !givesCheck(pos, move) &&
       gainOf(move) + MoveCountGainPerDepth * depth + e <
           beta + MoveCountMargin + MoveCountMarginPerMove * taken)
@@ -98,8 +99,8 @@ bool prunedBeforeMove(const Position& pos, const SearchStack* ss, Move move, int
 // Late futility after the move: a late move that gives no check and leaves
 // the child far above the window is dropped unless it raises the king threat
 // (for a quiet move) or creates one (for any move).
-bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState& child, Move move, int depth, int beta,
-                     int taken) {
+bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState& child, Move move,
+                     int depth, int beta, int taken) {
   if ((depth < LateFutilityMoveCap ? depth : LateFutilityMoveCap) >= taken ||
       LateFutilityPerDepth * depth - child.eval >= beta + LateFutilityPerMove * taken)
     return false;
@@ -128,7 +129,8 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
   // 2. Node preparation and entry, mate distance, the deepest ply.
   prepareNode(st, ss);
   const int ply = pos.ply;
-  if (ply > t.selDepth.load(std::memory_order_relaxed)) t.selDepth.store(ply, std::memory_order_relaxed);
+  if (ply > t.selDepth.load(std::memory_order_relaxed))
+    t.selDepth.store(ply, std::memory_order_relaxed);
   if (!enterNode(t)) return 0;
   int value;
   if (mateDistanceDecidesZero(ply, beta, MateScore - ply, value)) return value;
@@ -185,7 +187,8 @@ int searchShallow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nu
       if (inCheck && opponentDraw > best) best = opponentDraw;
       continue;
     }
-    if (prunedBeforeMove(pos, ss, move, depth, beta, e, taken, picker.stage == Quiets, hasPiece, inCheck)) {
+    if (prunedBeforeMove(pos, ss, move, depth, beta, e, taken, picker.stage == Quiets, hasPiece,
+                         inCheck)) {
       if (inCheck) ++pruned;
       continue;
     }

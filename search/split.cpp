@@ -110,7 +110,8 @@ void resetStopAfterWork(SearchThread& t) {
 // position aside, since a thread it helps meanwhile copies its position over
 // the owner's.
 void idleLoop(SearchThread& t, SplitPoint* waitingFor) {
-  if (waitingFor) std::memcpy(static_cast<void*>(&waitingFor->ownerSaved), &t.position, sizeof t.position);
+  if (waitingFor)
+    std::memcpy(static_cast<void*>(&waitingFor->ownerSaved), &t.position, sizeof t.position);
   int spins = 0;
   int64_t lastCheck = 0;
   ParallelStats& stats = parallelStats[t.index];
@@ -183,8 +184,9 @@ bool anyThreadAvailable(int splitter) {
   return false;
 }
 
-bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int& best, Move& bestMove,
-           int& moveCount, MovePicker& picker, Move threatMove, bool decay, int nodeType) {
+bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int& best,
+           Move& bestMove, int& moveCount, MovePicker& picker, Move threatMove, bool decay,
+           int nodeType) {
   const int own = t.splitPointCount.load(std::memory_order_relaxed);
   SplitPoint* sp = nullptr;
   SearchThread* booked[MaxThreads];
@@ -232,13 +234,15 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
     t.currentSplitPoint = sp;
     t.state.store(ThreadOrdered, std::memory_order_relaxed);
     const int count = threadCount.load(std::memory_order_relaxed);
-    for (int j = 0; j < count && sp->workerCount.load(std::memory_order_relaxed) < MaxSplitWorkers; ++j) {
+    for (int j = 0; j < count && sp->workerCount.load(std::memory_order_relaxed) < MaxSplitWorkers;
+         ++j) {
       if (!threadAvailable(j, t.index) || !parallelSwitches.helpersJoin) continue;
       book(t, ss, *sp, searchThreads[j]);
       booked[bookedCount++] = &searchThreads[j];
     }
   }
-  for (int i = 0; i < bookedCount; ++i) booked[i]->state.store(ThreadOrdered, std::memory_order_release);
+  for (int i = 0; i < bookedCount; ++i)
+    booked[i]->state.store(ThreadOrdered, std::memory_order_release);
 
   idleLoop(t, sp);
   if (ParallelStatsOn && sp->cutoff.load(std::memory_order_relaxed)) ++stats.splitCutoffs;
@@ -281,7 +285,8 @@ bool takeSplitMove(SearchThread& t, SplitPoint& sp, Move& move, int& moveNumber,
 
 void raiseSplitBest(SplitPoint& sp, int value) {
   std::lock_guard<std::mutex> guard(sp.lock);
-  if (value > sp.best.load(std::memory_order_relaxed)) sp.best.store(value, std::memory_order_relaxed);
+  if (value > sp.best.load(std::memory_order_relaxed))
+    sp.best.store(value, std::memory_order_relaxed);
 }
 
 void leaveSplitPoint(SearchThread& t, SplitPoint& sp) {
@@ -307,7 +312,8 @@ void createThreads() {
     threadHandles[i] = platform::startThread(threadMain, &searchThreads[i]);
   }
   for (int i = 1; i < MaxThreads; ++i)
-    while (searchThreads[i].state.load(std::memory_order_acquire) != ThreadAsleep) platform::yieldThread();
+    while (searchThreads[i].state.load(std::memory_order_acquire) != ThreadAsleep)
+      platform::yieldThread();
 }
 
 // The stop flags stay as the caller left them: a stop raised before the

@@ -21,10 +21,12 @@ bool setThreadCount(int count) {
   if (count > MaxThreads) count = MaxThreads;
   if (count == threadCount.load()) return true;
   for (int i = 0; i < count; ++i) {
-    if (searchThreads[i].index != i) searchThreads[i].index = i;  // written once, before the helpers run
+    if (searchThreads[i].index != i)
+      searchThreads[i].index = i;  // written once, before the helpers run
     if (!allocateEvalTables(searchThreads[i].eval)) {
       std::printf("not enough memory for %d threads\n", count);
-      for (int j = threadCount > 0 ? threadCount.load() : 1; j <= i; ++j) freeEvalTables(searchThreads[j].eval);
+      for (int j = threadCount > 0 ? threadCount.load() : 1; j <= i; ++j)
+        freeEvalTables(searchThreads[j].eval);
       return false;
     }
   }

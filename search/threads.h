@@ -94,7 +94,10 @@ bool anyThreadAvailable(int splitter);
 // bestMove and moveCount come back as the split point collected them.
 // `decay` is the node's own choice of decaying the history of quiet moves
 // that fail, which every share then follows.
-bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int& best, Move& bestMove,
-           int& moveCount, MovePicker& picker, Move threatMove, bool decay, int nodeType);
+bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int& best,
+           Move& bestMove, int& moveCount, MovePicker& picker, Move threatMove, bool decay,
+           int nodeType);
 
-inline void countNode(SearchThread& t) { t.nodes.store(t.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+inline void countNode(SearchThread& t) {
+  t.nodes.store(t.nodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}

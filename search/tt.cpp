@@ -154,7 +154,8 @@ TTEntry& victimOf(TTBucket& bucket) {
 
 void storePv(uint64_t key, Move move, int value, int depth) {
   // Read first: once set, the flag's line stays shared among the threads.
-  if (!pvTableWritten.load(std::memory_order_relaxed)) pvTableWritten.store(true, std::memory_order_relaxed);
+  if (!pvTableWritten.load(std::memory_order_relaxed))
+    pvTableWritten.store(true, std::memory_order_relaxed);
   PvEntry* bucket = &pvTable.entries[key & 0xFFF8];
   PvEntry* target = nullptr;
   for (int i = 0; i < 8 && !target; ++i)
@@ -207,7 +208,8 @@ void storeBound(uint64_t key, int depth, int value, int ply, Move move) {
       put(slot.upperDepth, newDepth);
     }
     put(slot.generation, currentGeneration());
-    put(slot.flags, uint8_t(Weak ? (e.flags | boundFlag | weakFlag) : ((e.flags & ~weakFlag) | boundFlag)));
+    put(slot.flags,
+        uint8_t(Weak ? (e.flags | boundFlag | weakFlag) : ((e.flags & ~weakFlag) | boundFlag)));
     return;
   }
 
@@ -253,7 +255,9 @@ TablePreparation preparation;
 
 void mapTablePages(void*) {
   constexpr size_t Step = size_t(2) << 20;
-  for (size_t done = 0; done < preparation.bytes && !preparation.abandon.load(std::memory_order_relaxed); done += Step)
+  for (size_t done = 0;
+       done < preparation.bytes && !preparation.abandon.load(std::memory_order_relaxed);
+       done += Step)
     platform::touchPages(preparation.memory + done, std::min(Step, preparation.bytes - done));
 }
 
@@ -328,20 +332,22 @@ void resizeUnprepared(int megabytes) {
   transpositionTable.generation = 0;
   if (tryInstall(size.buckets)) {
     uint64_t entries = 4 * size.buckets;
-    std::printf("Hash table: %9u entries of %d bytes = %4d MB total\n", unsigned(entries), int(sizeof(TTEntry)),
-                int(entries * sizeof(TTEntry) >> 20));
+    std::printf("Hash table: %9u entries of %d bytes = %4d MB total\n", unsigned(entries),
+                int(sizeof(TTEntry)), int(entries * sizeof(TTEntry) >> 20));
     return;
   }
   // The request does not fit: keep the size the engine had, or with none yet
   // the largest smaller one that can be had. Never go on without a table.
   const uint64_t got = installLargestUpTo(previous ? previous : size.buckets / 2);
   if (got == 0)
-    std::printf("Hash table: cannot allocate %d MB, using a %d KB emergency table\n", size.megabytes,
-                int(sizeof fallbackTable >> 10));
+    std::printf("Hash table: cannot allocate %d MB, using a %d KB emergency table\n",
+                size.megabytes, int(sizeof fallbackTable >> 10));
   else if (got == previous)
-    std::printf("Hash table: cannot allocate %d MB, keeping %d MB\n", size.megabytes, megabytesOf(got));
+    std::printf("Hash table: cannot allocate %d MB, keeping %d MB\n", size.megabytes,
+                megabytesOf(got));
   else
-    std::printf("Hash table: cannot allocate %d MB, using %d MB\n", size.megabytes, megabytesOf(got));
+    std::printf("Hash table: cannot allocate %d MB, using %d MB\n", size.megabytes,
+                megabytesOf(got));
 }
 
 void releaseTable() {
@@ -354,7 +360,8 @@ void releaseTable() {
 
 void clearHashTable() {
   waitUntilTableReady();
-  uint64_t count = transpositionTable.bucketCount ? transpositionTable.bucketCount : FallbackBuckets;
+  uint64_t count =
+      transpositionTable.bucketCount ? transpositionTable.bucketCount : FallbackBuckets;
   std::memset(static_cast<void*>(transpositionTable.buckets), 0, size_t(count) * sizeof(TTBucket));
   clearPvTable();
   transpositionTable.generation = 0;
@@ -427,7 +434,9 @@ void storeLower(uint64_t key, int depth, int value, int ply, Move move) {
 void storeWeakLower(uint64_t key, int depth, int value, int ply, Move move) {
   storeBound<true, true>(key, depth, value, ply, move);
 }
-void storeUpper(uint64_t key, int depth, int value, int ply) { storeBound<false, false>(key, depth, value, ply, 0); }
+void storeUpper(uint64_t key, int depth, int value, int ply) {
+  storeBound<false, false>(key, depth, value, ply, 0);
+}
 void storeWeakUpper(uint64_t key, int depth, int value, int ply) {
   storeBound<false, true>(key, depth, value, ply, 0);
 }
@@ -449,7 +458,8 @@ void confirm(TTEntry& slot) { put(slot.generation, currentGeneration()); }
 // expects to fail high and distrusts lower bounds from nodes that expected to
 // fail low; an all node distrusts weak upper bounds.
 template <bool AllNode>
-bool probeZeroWindow(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove, int& value) {
+bool probeZeroWindow(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove,
+                     int& value) {
   const uint32_t key32 = highKey(key);
   hashMove = 0;
   int bestDepth = 0;
@@ -488,11 +498,13 @@ bool probeZeroWindow(uint64_t key, int depth, int beta, int ply, bool& nullAllow
 
 }  // namespace
 
-bool probeCut(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove, int& value) {
+bool probeCut(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove,
+              int& value) {
   return probeZeroWindow<false>(key, depth, beta, ply, nullAllowed, hashMove, value);
 }
 
-bool probeAll(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove, int& value) {
+bool probeAll(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove,
+              int& value) {
   return probeZeroWindow<true>(key, depth, beta, ply, nullAllowed, hashMove, value);
 }
 
@@ -520,8 +532,8 @@ bool probeShallow(uint64_t key, int depth, int beta, int ply, Move& hashMove, in
   return false;
 }
 
-bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMove, int& hashDepth, int& hashValue,
-             int& value) {
+bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMove, int& hashDepth,
+             int& hashValue, int& value) {
   const uint32_t key32 = highKey(key);
   hashMove = 0;
   hashDepth = 0;
@@ -541,7 +553,8 @@ bool probePV(uint64_t key, int depth, int alpha, int beta, int ply, Move& hashMo
     // An exact score inside the window is searched again, so that the node
     // still produces its principal variation; a tablebase draw, a mate and a
     // score outside the window are final.
-    if ((e.lowerDepth == TablebaseDepth && v == 0) || v > MateBound || v < -MateBound || v >= beta || v < floor) {
+    if ((e.lowerDepth == TablebaseDepth && v == 0) || v > MateBound || v < -MateBound ||
+        v >= beta || v < floor) {
       hashMove = e.move;
       value = v;
       return true;

@@ -97,9 +97,9 @@ inline TTBucket& bucketOf(uint64_t key) {
   return transpositionTable.buckets[(uint32_t(key) & transpositionTable.mask) >> 2];
 }
 
-// Called by the search right after make and the null move, as soon as the new key is known. The hint
-// asks for the line without polluting the caches. Safe before the first
-// resize: the table pointer is never null.
+// Called by the search right after make and the null move, as soon as the new key is known. The
+// hint asks for the line without polluting the caches. Safe before the first resize: the table
+// pointer is never null.
 inline void prefetch(uint64_t key) { __builtin_prefetch(&bucketOf(key), 0, 0); }
 
 // ---- stores -------------------------------------------------------------------
@@ -130,11 +130,13 @@ Move pvLookup(uint64_t key);
 // strong lower bound >= beta at depth >= `depth` whose entry has a move or when
 // the null move is allowed; on an upper bound < beta at depth >= `depth`. Any
 // upper bound < beta clears `nullAllowed`. A cutting entry is marked current.
-bool probeCut(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove, int& value);
+bool probeCut(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove,
+              int& value);
 
 // All node: as probeCut, but weak lower bounds cut too, while an upper bound
 // < beta that is too shallow or weak only clears `nullAllowed`.
-bool probeAll(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove, int& value);
+bool probeAll(uint64_t key, int depth, int beta, int ply, bool& nullAllowed, Move& hashMove,
+              int& value);
 
 // Shallow zero-window node: bounds at depth >= `depth` cut whatever their weak
 // bits; generations are not refreshed and a cutoff reports no move. Hash move:

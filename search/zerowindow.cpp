@@ -66,7 +66,8 @@ constexpr int CutQuietLogOffset = 3, CutQuietReductionBase = 2 * OnePly;
 constexpr int AllReductionFromMove = 4;
 
 template <bool Cut>
-int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed, Move excluded);
+int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed,
+               Move excluded);
 
 template <bool Cut>
 int childSearch(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed) {
@@ -80,8 +81,8 @@ int childSearch(SearchThread& t, SearchStack* ss, int depth, int beta, bool null
 // search of the node itself. True when the node returns `value` (0 after a
 // stop). `threatMove` receives the reply that refuted the pass.
 template <bool Cut>
-bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, uint64_t key, Move excluded,
-                     Move& threatMove, int& value) {
+bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, uint64_t key,
+                     Move excluded, Move& threatMove, int& value) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
   PlyState& child = makeSearchNullMove(t);
@@ -132,7 +133,8 @@ bool nullMoveDecides(SearchThread& t, SearchStack* ss, int depth, int beta, uint
 // start from: 1 in futility mode, so that its first move already counts as
 // the second.
 template <bool Cut>
-int startPicker(MovePicker& picker, const Position& pos, SearchStack& ss, int depth, int beta, int e) {
+int startPicker(MovePicker& picker, const Position& pos, SearchStack& ss, int depth, int beta,
+                int e) {
   const PlyState& st = *pos.state;
   const int futilityMargin = Cut ? FutilityModeMarginCut : FutilityModeMarginAll;
   if (depth < FutilityModeMaxDepth &&
@@ -153,7 +155,8 @@ int startPicker(MovePicker& picker, const Position& pos, SearchStack& ss, int de
 // Singular test of a cut node's hash move: when every other move falls well
 // short of beta at a reduced depth, the hash move is extended, twice over when
 // it stands out further still. The caller checks for a stop.
-int singularExtension(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullOK, Move move) {
+int singularExtension(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullOK,
+                      Move move) {
   const int ply = t.position.ply;
   const int h = depth / 2;
   const int reduced = depth - (h < SingularMaxReduction ? h : SingularMaxReduction);
@@ -173,7 +176,8 @@ int singularExtension(SearchThread& t, SearchStack* ss, int depth, int beta, boo
 // beta are skipped unmade; in all nodes so are losing non-king moves when the
 // static value is well below beta.
 template <bool Cut>
-bool prunedBeforeMove(const Position& pos, Move move, int depth, int beta, int e, int i, Move threatMove) {
+bool prunedBeforeMove(const Position& pos, Move move, int depth, int beta, int e, int i,
+                      Move threatMove) {
   const int shift = depth - PruneShiftDepth;
   if (i > MoveCountPruneAfter && isQuiet(move) &&
       ((Cut ? MoveCountMarginCut : MoveCountMarginAll) << shift) + gainOf(move) + e <
@@ -187,8 +191,8 @@ bool prunedBeforeMove(const Position& pos, Move move, int depth, int beta, int e
 // Late futility, after the move is made: a quiet move that gives no check,
 // does not raise the king threat and leaves a child far above the window.
 template <bool Cut>
-bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState& child, Move move, int depth,
-                     int beta, int i) {
+bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState& child, Move move,
+                     int depth, int beta, int i) {
   const int them = pos.sideToMove;
   return i > (Cut ? LateFutilityAfterCut : LateFutilityAfterAll) && isQuiet(move) &&
          !child.checkers &&
@@ -202,7 +206,8 @@ bool prunedAfterMove(const Position& pos, const SearchStack* ss, const PlyState&
 // quiet list: in cut nodes those without an extension, in all nodes from the
 // fourth on when they give no check.
 template <bool Cut>
-int reductionOf(bool inCheck, bool fromQuiets, int depth, int i, int extension, bool givesCheckNow) {
+int reductionOf(bool inCheck, bool fromQuiets, int depth, int i, int extension,
+                bool givesCheckNow) {
   const int late = i - 1 < EvasionReductionMax ? i - 1 : EvasionReductionMax;
   if (inCheck) {
     if (i < 2) return 0;
@@ -229,8 +234,8 @@ int searchChild(SearchThread& t, SearchStack* ss, int d, int beta, int r) {
 // The end of the node: its best move on the stack, the table entry, and for a
 // fail high the history, killer and mate-killer updates.
 template <bool Cut>
-int finishNode(const Position& pos, SearchStack* ss, uint64_t key, int depth, int beta, int best, Move bestMove,
-               bool inCheck, Move excluded) {
+int finishNode(const Position& pos, SearchStack* ss, uint64_t key, int depth, int beta, int best,
+               Move bestMove, bool inCheck, Move excluded) {
   const int ply = pos.ply;
   if (best < beta) {
     if (!inCheck || excluded) best = beta - 1;
@@ -356,7 +361,8 @@ void searchMoves(SearchThread& t, SearchStack* ss, const ZeroWindowLoop& n, Move
 }
 
 template <bool Cut>
-int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed, Move excluded) {
+int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed,
+               Move excluded) {
   Position& pos = t.position;
   const PlyState& st = *pos.state;
   const int us = pos.sideToMove;
@@ -380,7 +386,8 @@ int zeroWindow(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullA
   ss->inCheck = inCheck;
   bool nullOK = nullAllowed && !inCheck && (st.evalFlags & mayNullFlag(us));
   const uint64_t key =
-      excluded ? st.key ^ pieceKeys[us][moveFrom(excluded)] ^ pieceKeys[us][moveTo(excluded)] : st.key;
+      excluded ? st.key ^ pieceKeys[us][moveFrom(excluded)] ^ pieceKeys[us][moveTo(excluded)]
+               : st.key;
   Move hashMove;
   if (Cut ? probeCut(key, depth, beta, ply, nullOK, hashMove, value)
           : probeAll(key, depth, beta, ply, nullOK, hashMove, value)) {
@@ -451,6 +458,7 @@ int searchCut(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAl
   return zeroWindow<true>(t, ss, depth, beta, nullAllowed, 0);
 }
 
-int searchAll(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed, Move excludedMove) {
+int searchAll(SearchThread& t, SearchStack* ss, int depth, int beta, bool nullAllowed,
+              Move excludedMove) {
   return zeroWindow<false>(t, ss, depth, beta, nullAllowed, excludedMove);
 }

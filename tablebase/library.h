@@ -16,12 +16,14 @@ constexpr unsigned TbWhiteShort = 8, TbWhiteLong = 4, TbBlackShort = 2, TbBlackL
 struct TablebaseLibrary {
   using Init = char* (*)(int verbosity, int compressionScheme, const char** paths);
   using Done = void (*)();
-  using Probe = int (*)(unsigned side, unsigned epSquare, unsigned castling, const unsigned* whiteSquares,
-                        const unsigned* blackSquares, const unsigned char* whitePieces,
-                        const unsigned char* blackPieces, unsigned* result, unsigned* plies);
-  using ProbeWdl = int (*)(unsigned side, unsigned epSquare, unsigned castling, const unsigned* whiteSquares,
-                           const unsigned* blackSquares, const unsigned char* whitePieces,
-                           const unsigned char* blackPieces, unsigned* result);
+  using Probe = int (*)(unsigned side, unsigned epSquare, unsigned castling,
+                        const unsigned* whiteSquares, const unsigned* blackSquares,
+                        const unsigned char* whitePieces, const unsigned char* blackPieces,
+                        unsigned* result, unsigned* plies);
+  using ProbeWdl = int (*)(unsigned side, unsigned epSquare, unsigned castling,
+                           const unsigned* whiteSquares, const unsigned* blackSquares,
+                           const unsigned char* whitePieces, const unsigned char* blackPieces,
+                           unsigned* result);
   using Query = int (*)();
   using CacheInit = int (*)(size_t bytes, int wdlFraction);
   using Stats = void (*)(void* statistics);

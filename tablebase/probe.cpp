@@ -66,8 +66,9 @@ bool probeWdl(const Position& position, int& result) {
   int ok;
   {
     std::lock_guard<std::mutex> guard(probeLock);
-    ok = tablebaseLibrary.tb_probe_WDL_hard(lp.side, lp.epSquare, lp.castling, lp.squares[White], lp.squares[Black],
-                                            lp.pieces[White], lp.pieces[Black], &code);
+    ok = tablebaseLibrary.tb_probe_WDL_hard(lp.side, lp.epSquare, lp.castling, lp.squares[White],
+                                            lp.squares[Black], lp.pieces[White], lp.pieces[Black],
+                                            &code);
   }
   if (!ok || !isAnswer(code)) return false;
   result = int(code);
@@ -81,8 +82,9 @@ bool probeDtm(const Position& position, int& result, int& plies) {
   int ok;
   {
     std::lock_guard<std::mutex> guard(probeLock);
-    ok = tablebaseLibrary.tb_probe_hard(lp.side, lp.epSquare, lp.castling, lp.squares[White], lp.squares[Black],
-                                        lp.pieces[White], lp.pieces[Black], &code, &distance);
+    ok = tablebaseLibrary.tb_probe_hard(lp.side, lp.epSquare, lp.castling, lp.squares[White],
+                                        lp.squares[Black], lp.pieces[White], lp.pieces[Black],
+                                        &code, &distance);
   }
   // A distance beyond any real mate would wrap the scores made of it.
   if (!ok || !isAnswer(code) || distance > 1000) return false;
@@ -109,7 +111,8 @@ int tablebaseMoveValue(const Position& afterMove, int result, int plies) {
 
 bool scoreRootMove(const Position& afterMove, int& score) {
   int result, plies;
-  if (!tablebasesLoaded || popCount(occupied(afterMove)) > tbMaxPieces || !probeDtm(afterMove, result, plies))
+  if (!tablebasesLoaded || popCount(occupied(afterMove)) > tbMaxPieces ||
+      !probeDtm(afterMove, result, plies))
     return false;
   score = tablebaseMoveValue(afterMove, result, plies);
   return true;
@@ -118,7 +121,8 @@ bool scoreRootMove(const Position& afterMove, int& score) {
 int tablebaseValueOfMove(Position& position, Move move, PlyState& scratch) {
   makeMove(position, move, scratch);
   int result, plies;
-  const int value = probeDtm(position, result, plies) ? tablebaseMoveValue(position, result, plies) : -MateScore;
+  const int value =
+      probeDtm(position, result, plies) ? tablebaseMoveValue(position, result, plies) : -MateScore;
   unmakeMove(position, move);
   return value;
 }

@@ -32,7 +32,8 @@ void addFolders(const char* path) {
     const size_t length = std::strcspn(path, ";");
     if (length == 0) break;
     if (length > MaxFolderLength) {
-      std::printf("GTB folder ignored, longer than %d characters: %.40s...\n", int(MaxFolderLength), path);
+      std::printf("GTB folder ignored, longer than %d characters: %.40s...\n", int(MaxFolderLength),
+                  path);
     } else {
       std::memcpy(folder, path, length);
       folder[length] = 0;
@@ -47,9 +48,11 @@ void addFolders(const char* path) {
 // White to move), which the library answers "forbidden" exactly when it has
 // the file.
 int availablePieces() {
-  static const unsigned whiteSquares[3][4] = {{0, 1, 8, TbNoSquare}, {0, 1, TbNoSquare}, {0, 1, TbNoSquare}};
+  static const unsigned whiteSquares[3][4] = {
+      {0, 1, 8, TbNoSquare}, {0, 1, TbNoSquare}, {0, 1, TbNoSquare}};
   static const unsigned char whitePieces[3][4] = {{6, 4, 1, 0}, {6, 4, 0}, {6, 4, 0}};
-  static const unsigned blackSquares[3][3] = {{7, 6, TbNoSquare}, {7, 6, TbNoSquare}, {7, TbNoSquare}};
+  static const unsigned blackSquares[3][3] = {
+      {7, 6, TbNoSquare}, {7, 6, TbNoSquare}, {7, TbNoSquare}};
   static const unsigned char blackPieces[3][3] = {{6, 4, 0}, {6, 4, 0}, {6, 0}};
   for (int test = 0; test < 3; ++test) {
     unsigned result = 0;

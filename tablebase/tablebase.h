@@ -29,7 +29,8 @@ extern int tbMaxPieces;        // most men (kings included) the installed files 
 
 // Start-up: loads the library and initialises it, with the messages of each
 // step. On failure tablebases stay off for the whole run.
-void setupTablebases(const TablebaseSettings& settings, const char* libraryName = DefaultTablebaseLibrary);
+void setupTablebases(const TablebaseSettings& settings,
+                     const char* libraryName = DefaultTablebaseLibrary);
 void initialiseTablebases(const TablebaseSettings& settings);
 void shutdownTablebases();
 // At exit: shut down and release the library.

@@ -35,7 +35,8 @@ static const U64 firstRook[8] = {0x8080006088144000, 0x004002401000E000, 0x40801
                                  0x0500090010002204, 0x0A00203002001438, 0x0200100308020004,
                                  0x02000804B1060004, 0x0100015080220100};
 
-static bool works(U64 magic, int shift, const std::vector<U64>& occs, const std::vector<U64>& atts) {
+static bool works(U64 magic, int shift, const std::vector<U64>& occs,
+                  const std::vector<U64>& atts) {
   std::vector<U64> table(size_t(1) << (64 - shift), ~0ull);
   for (size_t i = 0; i < occs.size(); ++i) {
     U64 index = (occs[i] * magic) >> shift;

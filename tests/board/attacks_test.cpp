@@ -41,14 +41,17 @@ TEST(Attacks, MagicLookUpsMatchARayWalkForEveryOccupancy) {
       do {
         const Bitboard outside = ~mask & 0x8100000000000081ull;  // squares the mask ignores
         const Bitboard occupancy = subset | outside;
-        const Bitboard got = bishop ? bishopAttacksFrom(s, occupancy) : rookAttacksFrom(s, occupancy);
-        ASSERT_EQ(got, slowSlider(s, occupancy, bishop)) << (bishop ? "bishop " : "rook ") << s << " " << subset;
+        const Bitboard got =
+            bishop ? bishopAttacksFrom(s, occupancy) : rookAttacksFrom(s, occupancy);
+        ASSERT_EQ(got, slowSlider(s, occupancy, bishop))
+            << (bishop ? "bishop " : "rook ") << s << " " << subset;
         subset = (subset - mask) & mask;
       } while (subset);
     }
   EXPECT_EQ(rookAttacksFrom(sq("a1"), 0), (fileMask[0] | rankMask[0]) & ~squareBit[0]);
   EXPECT_EQ(popCount(rookAttacksFrom(sq("a1"), 0)), 14);
-  EXPECT_EQ(rookAttacksFrom(sq("a1"), bits({"a4"})), bits({"a2", "a3", "a4"}) | (rankMask[0] & ~squareBit[0]));
+  EXPECT_EQ(rookAttacksFrom(sq("a1"), bits({"a4"})),
+            bits({"a2", "a3", "a4"}) | (rankMask[0] & ~squareBit[0]));
   EXPECT_EQ(popCount(rookMask[sq("a1")]), 12);
 }
 
@@ -82,12 +85,17 @@ TEST(Attacks, SquarePairTablesForEveryPair) {
       int code = 0;
       Bitboard inside = 0, beyond = 0;
       if (line) {
-        code = dr == 0 ? RankLine : df == 0 ? FileLine : df == -dr ? AntiDiagonalLine : DiagonalLine;
+        code = dr == 0     ? RankLine
+               : df == 0   ? FileLine
+               : df == -dr ? AntiDiagonalLine
+                           : DiagonalLine;
         if (b < a) code |= TowardLower;
         const int stepFile = (df > 0) - (df < 0), stepRank = (dr > 0) - (dr < 0);
         int f = fileOf(a) + stepFile, r = rankOf(a) + stepRank;
-        for (; makeSquare(f, r) != b; f += stepFile, r += stepRank) inside |= squareBit[makeSquare(f, r)];
-        for (f += stepFile, r += stepRank; f >= 0 && f < 8 && r >= 0 && r < 8; f += stepFile, r += stepRank)
+        for (; makeSquare(f, r) != b; f += stepFile, r += stepRank)
+          inside |= squareBit[makeSquare(f, r)];
+        for (f += stepFile, r += stepRank; f >= 0 && f < 8 && r >= 0 && r < 8;
+             f += stepFile, r += stepRank)
           beyond |= squareBit[makeSquare(f, r)];
         ASSERT_EQ(directionStep[code], stepRank * 8 + stepFile);
       }

@@ -87,13 +87,18 @@ inline std::string hex(uint64_t v) {
 
 inline std::string diffSums(const Sums& got, const Sums& want) {
   if (got.key != want.key) return "key " + hex(got.key) + " != " + hex(want.key);
-  if (got.pawnKey != want.pawnKey) return "pawnKey " + hex(got.pawnKey) + " != " + hex(want.pawnKey);
+  if (got.pawnKey != want.pawnKey)
+    return "pawnKey " + hex(got.pawnKey) + " != " + hex(want.pawnKey);
   if (got.materialKey != want.materialKey) return "materialKey differs";
-  if (got.material[0] != want.material[0] || got.material[1] != want.material[1]) return "material differs";
-  if (got.psq != want.psq) return "psq " + std::to_string(got.psq) + " != " + std::to_string(want.psq);
-  if (got.phase != want.phase) return "phase " + hex(uint32_t(got.phase)) + " != " + hex(uint32_t(want.phase));
+  if (got.material[0] != want.material[0] || got.material[1] != want.material[1])
+    return "material differs";
+  if (got.psq != want.psq)
+    return "psq " + std::to_string(got.psq) + " != " + std::to_string(want.psq);
+  if (got.phase != want.phase)
+    return "phase " + hex(uint32_t(got.phase)) + " != " + hex(uint32_t(want.phase));
   if (got.bishopColours != want.bishopColours)
-    return "bishopColours " + std::to_string(got.bishopColours) + " != " + std::to_string(want.bishopColours);
+    return "bishopColours " + std::to_string(got.bishopColours) +
+           " != " + std::to_string(want.bishopColours);
   if (got.castling != want.castling)
     return "castling " + std::to_string(got.castling) + " != " + std::to_string(want.castling);
   if (got.epSquare != want.epSquare)
@@ -125,7 +130,8 @@ inline std::string diffPlacement(const Position& p) {
     for (int i = 0; i < 11; ++i) {
       int slot = listBase[code] + i, square = p.pieceList[slot];
       if (i < counts[code]) {
-        if (square < 0 || square > 63 || p.board[square] != code) return "piece list of " + std::to_string(code) + " differs";
+        if (square < 0 || square > 63 || p.board[square] != code)
+          return "piece list of " + std::to_string(code) + " differs";
         if (p.listSlot[square] != slot) return "listSlot of " + std::to_string(square) + " differs";
         seen |= squareBit[square];
       } else if (square != -1) {
@@ -170,7 +176,8 @@ inline std::string diffRestored(const Image& image, const Position& p, bool same
       std::memcmp(a.longRookFile, p.longRookFile, sizeof a.longRookFile))
     return "castling files differ";
   if (std::memcmp(&a.castling, &p.castling, sizeof a.castling)) return "castling data differ";
-  if (std::memcmp(a.keyHistory, p.keyHistory, sizeof(uint64_t) * a.historyCount)) return "keyHistory differs";
+  if (std::memcmp(a.keyHistory, p.keyHistory, sizeof(uint64_t) * a.historyCount))
+    return "keyHistory differs";
   for (int code = WhiteKnight; code <= BlackQueen; ++code) {
     std::vector<int> before = segment(a, code), after = segment(p, code);
     if (!sameListOrder) {
@@ -181,7 +188,8 @@ inline std::string diffRestored(const Image& image, const Position& p, bool same
   }
   if (sameListOrder)
     for (Square s = 0; s < 64; ++s)
-      if (p.board[s] > 5 && a.listSlot[s] != p.listSlot[s]) return "listSlot of " + std::to_string(s) + " differs";
+      if (p.board[s] > 5 && a.listSlot[s] != p.listSlot[s])
+        return "listSlot of " + std::to_string(s) + " differs";
   if (std::string placement = diffPlacement(p); !placement.empty()) return placement;
   // The record below must come back untouched, every field.
   const PlyState& r = image.record;
@@ -190,9 +198,9 @@ inline std::string diffRestored(const Image& image, const Position& p, bool same
   if (r.previous != q.previous || r.checkers != q.checkers || r.blockers[0] != q.blockers[0] ||
       r.blockers[1] != q.blockers[1] || r.eval != q.eval || r.evalWhite != q.evalWhite ||
       r.gamePhase != q.gamePhase || r.lazyCount != q.lazyCount || r.evalFlags != q.evalFlags ||
-      r.tempo != q.tempo || r.move != q.move || r.attacks[0] != q.attacks[0] || r.attacks[1] != q.attacks[1] ||
-      std::memcmp(r.pinner, q.pinner, sizeof r.pinner) || r.kingThreat[0] != q.kingThreat[0] ||
-      r.kingThreat[1] != q.kingThreat[1])
+      r.tempo != q.tempo || r.move != q.move || r.attacks[0] != q.attacks[0] ||
+      r.attacks[1] != q.attacks[1] || std::memcmp(r.pinner, q.pinner, sizeof r.pinner) ||
+      r.kingThreat[0] != q.kingThreat[0] || r.kingThreat[1] != q.kingThreat[1])
     return "second block of the record changed";
   return "";
 }
@@ -200,7 +208,8 @@ inline std::string diffRestored(const Image& image, const Position& p, bool same
 // From- and to-square and promotion letter; castling reads as king takes rook.
 inline std::string coordinates(Move move) {
   const Square from = moveFrom(move), to = moveTo(move);
-  std::string text = {char('a' + fileOf(from)), char('1' + rankOf(from)), char('a' + fileOf(to)), char('1' + rankOf(to))};
+  std::string text = {char('a' + fileOf(from)), char('1' + rankOf(from)), char('a' + fileOf(to)),
+                      char('1' + rankOf(to))};
   if (movePromotion(move)) text += "   nbrq"[pieceType(movePromotion(move))];
   return text;
 }

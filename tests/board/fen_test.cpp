@@ -48,7 +48,8 @@ const RoundTrip roundTrips[] = {
     // pieces of the starting set.
     {"4k3/8/8/8/8/2Q5/QQQQQQQQ/4K3 b", "4k3/8/8/8/8/2Q5/QQQQQQQQ/4K3 b - - 0 1", 4, 7, 0},
     {"4k3/8/8/8/8/8/PPPPPPPN/NN2K3 w", "4k3/8/8/8/8/8/PPPPPPPN/NN2K3 w - - 0 1", 4, 7, 0},
-    {"2k5/8/8/8/8/1RBBNNR1/QQQQQQQQ/K3Q3 b", "2k5/8/8/8/8/1RBBNNR1/QQQQQQQQ/K3Q3 b - - 0 1", 4, 7, 0},
+    {"2k5/8/8/8/8/1RBBNNR1/QQQQQQQQ/K3Q3 b", "2k5/8/8/8/8/1RBBNNR1/QQQQQQQQ/K3Q3 b - - 0 1", 4, 7,
+     0},
 };
 
 TEST(Fen, RoundTrips) {
@@ -62,7 +63,9 @@ TEST(Fen, RoundTrips) {
     EXPECT_EQ(board.position.longRookFile[White], c.longRookFile) << c.fen;
     EXPECT_EQ(board.position.historyCount, board.position.state->rule50) << c.fen;
     EXPECT_EQ(board_checks::diffPlacement(board.position), "") << c.fen;
-    EXPECT_EQ(board_checks::diffSums(board_checks::recordSums(board.position), board_checks::boardSums(board.position)), "")
+    EXPECT_EQ(board_checks::diffSums(board_checks::recordSums(board.position),
+                                     board_checks::boardSums(board.position)),
+              "")
         << c.fen;
     // What was written reads back to the same position.
     ASSERT_TRUE(board.set(c.written)) << c.written;
@@ -78,43 +81,46 @@ struct Refusal {
 
 const Refusal refusals[] = {
     {"", true},
-    {"8/8/8/8/8/8/8/K6k", true},                   // no blank
-    {"8/8/8/8/8/8/8/K6k x", true},                 // bad side
+    {"8/8/8/8/8/8/8/K6k", true},    // no blank
+    {"8/8/8/8/8/8/8/K6k x", true},  // bad side
     {"8/8/8/8/8/8/8/K6k W", true},
-    {"7/8/8/8/8/8/8/K6k w", true},                 // "/" after seven squares
-    {"8/8/8/8/45/8/8/K6k w", true},                // "/" after nine squares
-    {"8k/8/8/8/8/8/8/K7 w", true},                 // a piece beyond h8
-    {"8/8/8/8/8/8/8/8/K6k w", true},               // a ninth rank, below a1
-    {"8/8/8/8/8/8/8 w", true},                     // seven ranks
-    {"8/8/8/8/8/8/8/K6kN w", true},                // a ninth square on the last rank
-    {"8/8/8/8/8/8/8/K6 w", true},                  // seven squares on the last rank
-    {"8/8/8/8/4x3/8/8/K6k w", true},               // not a piece letter
-    {"8/8/8/8/4\xe9" "3/8/8/K6k w", true},         // a byte above 127
-    {"4k3/8/8/8/8/8/8/4K3 w H - 0 1", true},       // castling file without its rook
-    {"4k3/8/8/8/8/8/8/r3K3 w A - 0 1", true},      // ... or with the other colour's rook
+    {"7/8/8/8/8/8/8/K6k w", true},    // "/" after seven squares
+    {"8/8/8/8/45/8/8/K6k w", true},   // "/" after nine squares
+    {"8k/8/8/8/8/8/8/K7 w", true},    // a piece beyond h8
+    {"8/8/8/8/8/8/8/8/K6k w", true},  // a ninth rank, below a1
+    {"8/8/8/8/8/8/8 w", true},        // seven ranks
+    {"8/8/8/8/8/8/8/K6kN w", true},   // a ninth square on the last rank
+    {"8/8/8/8/8/8/8/K6 w", true},     // seven squares on the last rank
+    {"8/8/8/8/4x3/8/8/K6k w", true},  // not a piece letter
+    {"8/8/8/8/4\xe9"
+     "3/8/8/K6k w",
+     true},                                    // a byte above 127
+    {"4k3/8/8/8/8/8/8/4K3 w H - 0 1", true},   // castling file without its rook
+    {"4k3/8/8/8/8/8/8/r3K3 w A - 0 1", true},  // ... or with the other colour's rook
     {"4k3/8/8/8/8/8/8/4K3 w c - 0 1", true},
-    {"4k3/8/8/8/8/8/8/K6R w H - 0 1", true},       // castling file with the king on a1
-    {"4k3/8/8/8/8/8/8/R6K w A - 0 1", true},       // ... on h1
-    {"r6k/8/8/8/8/8/8/4K3 w a - 0 1", true},       // ... on h8
-    {"4k2P/8/8/8/8/8/8/4K3 w", false},             // pawn on the last rank
-    {"4k3/8/8/8/8/8/8/p3K3 w", false},             // pawn on the first rank
-    {"4k3/8/8/8/8/8/8/K3K3 w", false},             // two white kings
-    {"8/8/8/8/8/8/8/4K3 w", false},                // no black king
+    {"4k3/8/8/8/8/8/8/K6R w H - 0 1", true},  // castling file with the king on a1
+    {"4k3/8/8/8/8/8/8/R6K w A - 0 1", true},  // ... on h1
+    {"r6k/8/8/8/8/8/8/4K3 w a - 0 1", true},  // ... on h8
+    {"4k2P/8/8/8/8/8/8/4K3 w", false},        // pawn on the last rank
+    {"4k3/8/8/8/8/8/8/p3K3 w", false},        // pawn on the first rank
+    {"4k3/8/8/8/8/8/8/K3K3 w", false},        // two white kings
+    {"8/8/8/8/8/8/8/4K3 w", false},           // no black king
     {"k3k3/8/8/8/8/8/8/4K3 w", false},
-    {"4k3/8/8/8/P7/PPPPPPPP/8/4K3 w", false},      // nine pawns
-    {"7k/8/8/8/R7/QRRRRRRR/QQQQQQQQ/K7 b", false}, // seventeen pieces
-    {"4k3/8/8/8/8/NNN5/PPPPPPPP/4K3 w", false},    // pawns + knights > 10
-    {"4k3/8/8/8/8/BBB5/PPPPPPPP/4K3 w", false},    // pawns + bishops > 10
-    {"4k3/8/8/8/8/RRR5/PPPPPPPP/4K3 w", false},    // pawns + rooks > 10
-    {"4k3/8/8/8/8/QQ6/PPPPPPPP/4K3 w", false},     // pawns + queens > 9
-    {"7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b", false},  // nine queens and seven rooks: 13 promotions
-    {"4k3/8/8/8/8/8/PPPPPPPN/NNRRRK2 w", false},   // seven pawns, a third knight and a third rook
-    {"4k3/8/8/8/8/P7/PPPPPPRQ/R1RQK3 w", false},   // ... a third rook and a second queen
-    {"4k3/8/8/8/8/2QQ4/QQQQQQQQ/4K3 b", false},    // ten queens
-    {"4k3/qqqqqqqq/2qq4/8/8/8/8/4K3 w", false},    // the same for black
-    {"4k3/8/8/8/8/8/QQQQQQQQ/QQQQQQQK w", false},  // fifteen queens: more than the material sum holds
+    {"4k3/8/8/8/P7/PPPPPPPP/8/4K3 w", false},       // nine pawns
+    {"7k/8/8/8/R7/QRRRRRRR/QQQQQQQQ/K7 b", false},  // seventeen pieces
+    {"4k3/8/8/8/8/NNN5/PPPPPPPP/4K3 w", false},     // pawns + knights > 10
+    {"4k3/8/8/8/8/BBB5/PPPPPPPP/4K3 w", false},     // pawns + bishops > 10
+    {"4k3/8/8/8/8/RRR5/PPPPPPPP/4K3 w", false},     // pawns + rooks > 10
+    {"4k3/8/8/8/8/QQ6/PPPPPPPP/4K3 w", false},      // pawns + queens > 9
+    {"7k/8/8/8/8/QRRRRRRR/QQQQQQQQ/K7 b", false},   // nine queens and seven rooks: 13 promotions
+    {"4k3/8/8/8/8/8/PPPPPPPN/NNRRRK2 w", false},    // seven pawns, a third knight and a third rook
+    {"4k3/8/8/8/8/P7/PPPPPPRQ/R1RQK3 w", false},    // ... a third rook and a second queen
+    {"4k3/8/8/8/8/2QQ4/QQQQQQQQ/4K3 b", false},     // ten queens
+    {"4k3/qqqqqqqq/2qq4/8/8/8/8/4K3 w", false},     // the same for black
+    {"4k3/8/8/8/8/8/QQQQQQQQ/QQQQQQQK w",
+     false},  // fifteen queens: more than the material sum holds
     {"QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ w", false},
-    {"4k3/8/8/8/8/8/8/4R1K1 w", false},            // the side not to move is in check
+    {"4k3/8/8/8/8/8/8/4R1K1 w", false},  // the side not to move is in check
 };
 
 TEST(Fen, RefusalsAtTheirStageAndTheOldPositionStays) {
@@ -153,7 +159,9 @@ TEST(Fen, FlipMirrorsSideRightsAndEnPassant) {
   EXPECT_STREQ(writeFen(board.position, text), "4k2r/8/8/8/3pP3/8/8/R3K3 b Qk e3 0 1");
   EXPECT_EQ(board.position.state->castling, BlackShort | WhiteLong);
   TestBoard fresh("4k2r/8/8/8/3pP3/8/8/R3K3 b Qk e3 0 1");
-  EXPECT_EQ(board_checks::diffSums(board_checks::recordSums(board.position), board_checks::recordSums(fresh.position)), "");
+  EXPECT_EQ(board_checks::diffSums(board_checks::recordSums(board.position),
+                                   board_checks::recordSums(fresh.position)),
+            "");
 }
 
 }  // namespace

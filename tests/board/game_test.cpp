@@ -33,11 +33,13 @@ TEST(GameRecord, LongShuffleKeepsItsArraysAndItsDrawMarks) {
     ASSERT_NO_FATAL_FAILURE(play(*record, cycle[ply % 4])) << ply;
     ASSERT_LE(record->gamePly, GameRecordCount) << ply;
     ASSERT_LE(p.historyCount, KeyHistorySize) << ply;
-    ASSERT_TRUE(p.state >= &record->states[0] && p.state <= &record->states[GameRecordCount]) << ply;
+    ASSERT_TRUE(p.state >= &record->states[0] && p.state <= &record->states[GameRecordCount])
+        << ply;
     if (ply >= 3) {
       EXPECT_TRUE(drawn(p)) << ply;
     }
-    EXPECT_EQ(board_checks::diffSums(board_checks::recordSums(p), board_checks::boardSums(p)), "") << ply;
+    EXPECT_EQ(board_checks::diffSums(board_checks::recordSums(p), board_checks::boardSums(p)), "")
+        << ply;
 
     // perft on the game position makes two plies on top of it: they must fit
     // in the history and leave every game record as it was.
@@ -75,7 +77,9 @@ TEST(GameRecord, FenMoveNumberFollowsTheGame) {
     const char* fen;
   } cases[] = {
       {nullptr, {}, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-      {nullptr, {"e2e4", "e7e5", "g1f3"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"},
+      {nullptr,
+       {"e2e4", "e7e5", "g1f3"},
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2"},
       {"4k3/8/8/8/8/8/8/4K3 b - - 7 40", {"e8d8"}, "3k4/8/8/8/8/8/8/4K3 w - - 8 41"},
       {"4k3/8/8/8/8/8/8/4K3 b - - 7 40", {"e8d8", "e1d1"}, "3k4/8/8/8/8/8/8/3K4 b - - 9 41"},
   };

@@ -160,7 +160,8 @@ bool drawn(const Position& p) { return (p.state->evalFlags & EvalDrawn) == EvalD
 TEST(Keys, RepetitionAndFiftyMoveDraws) {
   const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
   TestBoard board(start);
-  board.position.drawScore[White] = 7;  // a draw score of its own shows which side's value is stored
+  board.position.drawScore[White] =
+      7;  // a draw score of its own shows which side's value is stored
   board.position.drawScore[Black] = -7;
   const uint64_t startKey = board.position.state->key;
   ASSERT_TRUE(play(board, {"g1f3", "g8f6", "f3g1"}));

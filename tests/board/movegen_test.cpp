@@ -34,7 +34,8 @@ struct OrderCase {
 
 const OrderCase orderCases[] = {
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", All,
-     "b1a3 b1c3 g1f3 g1h3 a2a4 a2a3 b2b4 b2b3 c2c4 c2c3 d2d4 d2d3 e2e4 e2e3 f2f4 f2f3 g2g4 g2g3 h2h4 h2h3",
+     "b1a3 b1c3 g1f3 g1h3 a2a4 a2a3 b2b4 b2b3 c2c4 c2c3 d2d4 d2d3 e2e4 e2e3 f2f4 f2f3 g2g4 g2g3 "
+     "h2h4 h2h3",
      "knights in list order, then each file's double push before its single push"},
     {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", Captures, "b7b8q:96 b7a8q:174 b7a8r:78 b7a8b:78 b7a8n:78",
      "queen push first, then the capture-promotions"},
@@ -48,10 +49,12 @@ const OrderCase orderCases[] = {
      "white pawn captures toward the h-file first, destinations ascending"},
     {"4k3/8/8/1p1p4/2P1P3/8/8/4K3 b - - 0 1", Captures, "b5c4:30 d5e4:30 d5c4:30",
      "black pawn captures toward the h-file first too"},
-    {"4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1", Captures, "c5d6:31 e5d6:31", "en passant from the a-file side first"},
+    {"4k3/8/8/2PpP3/8/8/8/4K3 w - d6 0 1", Captures, "c5d6:31 e5d6:31",
+     "en passant from the a-file side first"},
     {"4k3/8/8/8/2pPp3/8/8/4K3 b - d3 0 1", Captures, "c4d3:31 e4d3:31", "black as well"},
     {"3qk3/8/8/8/8/8/3Q4/3RK3 w - - 0 1", Captures, "d2d8:90", "queen takes queen: 16 x 6 - 6"},
-    {"4k3/8/8/8/8/8/8/rR2K3 w B - 0 1", Quiets, "", "b-file castling refused with an enemy rook on a1"},
+    {"4k3/8/8/8/8/8/8/rR2K3 w B - 0 1", Quiets, "",
+     "b-file castling refused with an enemy rook on a1"},
     {"Rr2k3/8/8/8/8/8/8/4K3 b b - 0 1", Quiets, "", "... and for black with a white rook on a8"},
     {"8/8/8/4k3/3Pp3/8/8/4K3 b - d3 0 1", Evasions, "e5d4 e5f4 e5d5 e5f5 e5d6 e5e6 e5f6 e4d3",
      "en passant takes the checking pawn"},
@@ -98,7 +101,8 @@ TEST(MoveGeneration, UnderpromotionsComeLastAmongQuietMoves) {
 TEST(MoveGeneration, QuietChecksByDiscovery) {
   TestBoard board("4k3/8/8/4N3/4R3/8/8/4K3 w - - 0 1");
   EXPECT_EQ(generate(board.position, QuietChecks), "e5d3 e5f3 e5c4 e5g4 e5c6 e5g6 e5d7 e5f7");
-  EXPECT_EQ(generate(board.position, QuietChecks, squareBit[42]), "e5d3 e5f3 e5c4 e5g4 e5g6 e5d7 e5f7");
+  EXPECT_EQ(generate(board.position, QuietChecks, squareBit[42]),
+            "e5d3 e5f3 e5c4 e5g4 e5g6 e5d7 e5f7");
   // A king leaves every line of the enemy king; a pawn on the enemy king's file
   // stays on the line it blocks, one beside it leaves its line.
   ASSERT_TRUE(board.set("4k3/8/8/8/8/8/4K3/4R3 w - - 0 1"));

@@ -88,7 +88,8 @@ TEST(Perft, CastlingFilesOfEachColour) {
       EXPECT_EQ(perft(board.position, int(d + 1)), counts[d]) << c.fen << " depth " << d + 1;
     }
     flip(board.position);
-    EXPECT_STREQ(writeFen(board.position, text), &c == &cases[0] ? cases[1].written : cases[0].written);
+    EXPECT_STREQ(writeFen(board.position, text),
+                 &c == &cases[0] ? cases[1].written : cases[0].written);
   }
 }
 
@@ -102,10 +103,13 @@ TEST(Perft, XFenCastlingLetters) {
     std::vector<uint64_t> counts;
   } cases[] = {
       {"nrbbqkrn/pppppppp/8/8/8/8/PPPPPPPP/NRBBQKRN w KQkq - 0 1",
-       "nrbbqkrn/pppppppp/8/8/8/8/PPPPPPPP/NRBBQKRN w GBgb - 0 1", {19, 361, 7737, 165231}},
+       "nrbbqkrn/pppppppp/8/8/8/8/PPPPPPPP/NRBBQKRN w GBgb - 0 1",
+       {19, 361, 7737, 165231}},
       {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w KQkq - 2 9",
-       "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9", {21, 528, 12189, 326672}},
-      {"r2k1r1r/8/8/8/8/8/8/R2K1R1R w KQkq - 0 1", "r2k1r1r/8/8/8/8/8/8/R2K1R1R w HAha - 0 1",
+       "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+       {21, 528, 12189, 326672}},
+      {"r2k1r1r/8/8/8/8/8/8/R2K1R1R w KQkq - 0 1",
+       "r2k1r1r/8/8/8/8/8/8/R2K1R1R w HAha - 0 1",
        {32, 848, 25813, 746490}},
   };
   for (const auto& c : cases) {

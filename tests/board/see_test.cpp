@@ -30,7 +30,8 @@ const SeeCase seeCases[] = {
     {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", true, "en passant"},
     // Quick refutations by a cheaper defender.
     {"4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", false, "queen takes pawn defended by pawn"},
-    {"6k1/8/8/3q4/8/3P4/2P5/6K1 b - - 0 1", "d5d3", false, "black queen takes pawn defended by pawn"},
+    {"6k1/8/8/3q4/8/3P4/2P5/6K1 b - - 0 1", "d5d3", false,
+     "black queen takes pawn defended by pawn"},
     {"4k3/8/8/3p4/8/1B6/8/4K3 w - - 0 1", "b3d5", true, "bishop takes undefended pawn"},
     {"4k3/8/8/2pp4/8/8/8/3RK3 w - - 0 1", "d1d5", true, "the pawn beside it does not defend"},
     // The exchange loop: knight takes a pawn defended by a bishop.
@@ -41,8 +42,10 @@ const SeeCase seeCases[] = {
     // Pinned defenders.
     {"k7/8/8/3r4/8/8/3p4/3R3K w - - 0 1", "d1d2", false, "rook takes pawn defended by a free rook"},
     {"k7/8/8/3r4/8/5B2/3p4/3R3K w - - 0 1", "d1d2", true, "defending rook pinned on a diagonal"},
-    {"2k5/8/8/8/2n5/8/2Rp4/7K w - - 0 1", "c2d2", false, "the pinner itself moves: the knight is free"},
-    {"2k5/8/8/8/2n5/8/R2p4/2R4K w - - 0 1", "a2d2", true, "the knight stays pinned by another rook"},
+    {"2k5/8/8/8/2n5/8/2Rp4/7K w - - 0 1", "c2d2", false,
+     "the pinner itself moves: the knight is free"},
+    {"2k5/8/8/8/2n5/8/R2p4/2R4K w - - 0 1", "a2d2", true,
+     "the knight stays pinned by another rook"},
     {"4k3/8/8/4r3/8/Q7/8/4R2K w - - 0 1", "a3e3", false, "pinned rook takes along its pin line"},
     {"4k3/8/8/4r3/8/Q7/8/4R2K w - - 0 1", "a3c5", true, "pinned rook cannot leave its line"},
     // Sliders joining through vacated squares.
@@ -63,7 +66,8 @@ const SeeCase seeCases[] = {
     {"4k3/8/8/2p5/8/8/8/1N2K3 w - - 0 1", "b1d2", true, "knight to an unattacked square"},
     {"4k3/8/8/2p5/8/1N6/8/4K3 w - - 0 1", "b3d4", false, "knight to a square a pawn attacks"},
     {"4k3/8/8/8/1n6/8/3P4/4K3 w - - 0 1", "d2d3", false, "pawn to a square a knight attacks"},
-    {"4k3/8/8/8/1n6/8/3PP3/4K3 w - - 0 1", "d2d3", true, "pawn to a guarded square a knight attacks"},
+    {"4k3/8/8/8/1n6/8/3PP3/4K3 w - - 0 1", "d2d3", true,
+     "pawn to a guarded square a knight attacks"},
     {"7r/P3k3/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", false, "promotion onto a guarded square"},
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", true, "castling"},
 };

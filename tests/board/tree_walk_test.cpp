@@ -47,7 +47,8 @@ bool contains(const MoveEntry* list, Move move) {
 // check even when it moves along that line.
 bool mayCheckByDiscovery(const Position& p, Move move) {
   const int type = pieceType(movePiece(move));
-  return (p.state->blockers[p.sideToMove] & squareBit[moveFrom(move)]) && type >= KnightType && type <= RookType;
+  return (p.state->blockers[p.sideToMove] & squareBit[moveFrom(move)]) && type >= KnightType &&
+         type <= RookType;
 }
 
 bool fail(Walk& w, const std::string& what, Move move = 0) {
@@ -72,10 +73,12 @@ bool visit(Walk& w, int depth, const MoveEntry* grandparent) {
   MoveEntry legal[MaxMoves];
   generateLegal(p, legal);
   for (const MoveEntry* e = legal; e->move; ++e)
-    if (!isPseudoLegal(p, e->move) || !isLegal(p, e->move)) return fail(w, "generated move refused", e->move);
+    if (!isPseudoLegal(p, e->move) || !isLegal(p, e->move))
+      return fail(w, "generated move refused", e->move);
   if (grandparent)
     for (const MoveEntry* e = grandparent; e->move; ++e)
-      if (isLegal(p, e->move) != contains(legal, e->move)) return fail(w, "isLegal wrong on an older move", e->move);
+      if (isLegal(p, e->move) != contains(legal, e->move))
+        return fail(w, "isLegal wrong on an older move", e->move);
 
   const bool inCheck = isInCheck(p);
   MoveEntry checks[MaxMoves];
@@ -83,7 +86,8 @@ bool visit(Walk& w, int depth, const MoveEntry* grandparent) {
   if (!inCheck) {
     generateQuietChecks(p, checks, p.pieces[p.opponent]);
     for (const MoveEntry* e = checks; e->move; ++e)
-      if (!isPseudoLegal(p, e->move) || !isQuiet(e->move)) return fail(w, "bad quiet check", e->move);
+      if (!isPseudoLegal(p, e->move) || !isQuiet(e->move))
+        return fail(w, "bad quiet check", e->move);
   }
 
   for (const MoveEntry* e = legal; e->move && w.nodes < nodeBudget(); ++e) {
@@ -106,9 +110,11 @@ bool visit(Walk& w, int depth, const MoveEntry* grandparent) {
     if (std::string d = diffPlacement(p); !d.empty()) return fail(w, d);
     const bool actual = p.state->checkers != 0;
     if (actual && !predicted) return fail(w, "givesCheck missed a check");
-    if (!actual && predicted && !discovery) return fail(w, "givesCheck saw a check that is not there");
+    if (!actual && predicted && !discovery)
+      return fail(w, "givesCheck saw a check that is not there");
     if (actual && checkKind && !listed) return fail(w, "quiet check not generated");
-    if (!actual && listed && !discovery) return fail(w, "quiet check generated that does not check");
+    if (!actual && listed && !discovery)
+      return fail(w, "quiet check generated that does not check");
     if (depth > 1 && !visit(w, depth - 1, legal)) return false;
 
     unmakeMove(p, move);

@@ -37,7 +37,8 @@ std::vector<ReadGame> readAll(const std::string& pgn) {
     Move move;
     while (nextMove(reader, board.position, move)) {
       char text[8];
-      game.moves += std::string(game.moves.empty() ? "" : " ") + moveToCoordinates(move, false, text);
+      game.moves +=
+          std::string(game.moves.empty() ? "" : " ") + moveToCoordinates(move, false, text);
       board.make(move);
     }
     games.push_back(game);
@@ -48,11 +49,13 @@ std::vector<ReadGame> readAll(const std::string& pgn) {
 
 TEST(PgnReader, FormsOfRealFiles) {
   std::string longLine = "[Result \"1-0\"]\n\n";
-  for (int i = 0; i < 300; ++i) longLine += "{a long comment to make this one line run well past 4096 bytes} ";
+  for (int i = 0; i < 300; ++i)
+    longLine += "{a long comment to make this one line run well past 4096 bytes} ";
   longLine += "1. e4 e5 2. Nf3 1-0\n";
   const std::string pgn =
       // Variations (nested), comments of both kinds, glyphs, an escape line.
-      "[Event \"a\"]\n[Result \"0-1\"]\n\n1. e4 (1. d4 d5 (1... Nf6 2. c4) 2. c4) e5 $1 {a (bracket} 2. Nf3 ; to (the end\n"
+      "[Event \"a\"]\n[Result \"0-1\"]\n\n1. e4 (1. d4 d5 (1... Nf6 2. c4) 2. c4) e5 $1 {a "
+      "(bracket} 2. Nf3 ; to (the end\n"
       "% escape line Qxf7\n2... Nc6 3. Bb5 a6 0-1\n"
       // No Result tag: the marker at the end decides; castling with zeros.
       "[Event \"b\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5 4. 0-0 Nf6 1/2-1/2\n"

@@ -25,32 +25,36 @@ std::string answerOf(const std::vector<std::string>& lines) {
 
 TEST(BookE2e, BookFilePlaysItsMovesUnlessOwnBookIsOff) {
   const std::vector<std::string> bookMoves = {"e2e4", "d2d4", "g1f3", "c2c4", "g2g3", "b2b3"};
-  auto lines = runScript({"uci", "setoption name Book File value " + smallBook, "position startpos", "go depth 30", "wait"});
+  auto lines = runScript({"uci", "setoption name Book File value " + smallBook, "position startpos",
+                          "go depth 30", "wait"});
   EXPECT_TRUE(containsLine(lines, "Opening book: \"" + smallBook + "\" - 2107 entries [polyglot]"));
   const std::string move = answerOf(lines);
   EXPECT_NE(std::find(bookMoves.begin(), bookMoves.end(), move), bookMoves.end()) << move;
   EXPECT_FALSE(containsLine(lines, "info multipv 1 depth 2 ")) << "a book move needs no search";
 
-  lines = runScript({"uci", "setoption name OwnBook value false", "setoption name Book File value " + smallBook,
-                     "position startpos", "go depth 3", "wait"});
+  lines = runScript({"uci", "setoption name OwnBook value false",
+                     "setoption name Book File value " + smallBook, "position startpos",
+                     "go depth 3", "wait"});
   EXPECT_TRUE(containsLine(lines, "info multipv 1 depth 3 "));
 
   // Out of book, the engine searches.
-  lines = runScript({"uci", "setoption name Book File value " + smallBook, "position startpos moves a2a3 h7h6",
-                     "go depth 3", "wait"});
+  lines = runScript({"uci", "setoption name Book File value " + smallBook,
+                     "position startpos moves a2a3 h7h6", "go depth 3", "wait"});
   EXPECT_TRUE(containsLine(lines, "info multipv 1 depth 3 "));
 }
 
 TEST(BookE2e, BookCommandAndEmptyBookFile) {
-  auto lines = runScript({"setoption name Book File value " + smallBook, "position startpos moves d2d4", "book",
-                          "setoption name Book File value", "book"});
-  const std::vector<std::string> expected = {"Book moves:", "     20 Nf6", "     10 d5", "      3 d6", "      2 e6",
-                                             "      1 f5"};
+  auto lines =
+      runScript({"setoption name Book File value " + smallBook, "position startpos moves d2d4",
+                 "book", "setoption name Book File value", "book"});
+  const std::vector<std::string> expected = {"Book moves:", "     20 Nf6", "     10 d5",
+                                             "      3 d6",  "      2 e6",  "      1 f5"};
   auto start = std::find(lines.begin(), lines.end(), "Book moves:");
   ASSERT_NE(start, lines.end());
   EXPECT_EQ(std::vector<std::string>(start, start + 6), expected);
   EXPECT_EQ(countLines(lines, "Book moves:"), 1) << "the empty value closed the book";
-  EXPECT_EQ(countLines(lines, "Opening book"), 2) << "the default book, then the small book; closing says nothing";
+  EXPECT_EQ(countLines(lines, "Opening book"), 2)
+      << "the default book, then the small book; closing says nothing";
 }
 
 // "makebook" of the 800 games: the totals, and the book at the start and
@@ -60,20 +64,26 @@ TEST(BookE2e, MakeBookAndMergeBook) {
   const std::string pgn = std::string(MORVANE_TEST_DATA) + "/games.pgn";
   const std::string dir = testing::TempDir();
   const std::string book = dir + "all.mbk", merged = dir + "merged.mbk", black = dir + "black.mbk";
-  auto lines = runScript({"makebook " + pgn + " " + book, "makebook " + pgn + " " + dir + "first.mbk maxply 0",
-                          "makebook " + pgn + " " + black + " whiteonly blackonly uniform",
-                          "setoption name Book File value " + book, "book", "position startpos moves e2e4", "book",
-                          "mergebook " + book + " " + book + " " + merged, "mergebook " + book + " " + black + " " + book});
-  EXPECT_TRUE(containsLine(lines, "->" + book + " [7951 positions, 8695 entries, 139120 bytes total]"));
-  EXPECT_TRUE(containsLine(lines, "->" + dir + "first.mbk [1 positions, 9 entries, 144 bytes total]"));
-  EXPECT_TRUE(containsLine(lines, "->" + black + " [4081 positions, 4435 entries, 70960 bytes total]"));
+  auto lines = runScript(
+      {"makebook " + pgn + " " + book, "makebook " + pgn + " " + dir + "first.mbk maxply 0",
+       "makebook " + pgn + " " + black + " whiteonly blackonly uniform",
+       "setoption name Book File value " + book, "book", "position startpos moves e2e4", "book",
+       "mergebook " + book + " " + book + " " + merged,
+       "mergebook " + book + " " + black + " " + book});
+  EXPECT_TRUE(
+      containsLine(lines, "->" + book + " [7951 positions, 8695 entries, 139120 bytes total]"));
+  EXPECT_TRUE(
+      containsLine(lines, "->" + dir + "first.mbk [1 positions, 9 entries, 144 bytes total]"));
+  EXPECT_TRUE(
+      containsLine(lines, "->" + black + " [4081 positions, 4435 entries, 70960 bytes total]"));
   const std::vector<std::string> expected = {
-      "Book moves:", "    321 e4", "    259 d4", "    110 Nf3", "     17 g3", "      5 f4", "      2 b3",
-      "      1 b4",  "      1 c3", "Book moves:", "    128 c5", "     74 e5", "     41 e6", "     24 c6",
-      "     14 d6",  "      9 Nf6", "      6 g6", "      1 d5"};
+      "Book moves:", "    321 e4", "    259 d4", "    110 Nf3", "     17 g3", "      5 f4",
+      "      2 b3",  "      1 b4", "      1 c3", "Book moves:", "    128 c5", "     74 e5",
+      "     41 e6",  "     24 c6", "     14 d6", "      9 Nf6", "      6 g6", "      1 d5"};
   std::vector<std::string> listed;
   for (const auto& line : lines)
-    if (startsWith(line, "Book moves:") || startsWith(line, "    ") || startsWith(line, "     ")) listed.push_back(line);
+    if (startsWith(line, "Book moves:") || startsWith(line, "    ") || startsWith(line, "     "))
+      listed.push_back(line);
   // c4 (103 points) sits between Nf3 and g3.
   std::vector<std::string> withC4 = expected;
   withC4.insert(withC4.begin() + 4, "    103 c4");
@@ -82,7 +92,8 @@ TEST(BookE2e, MakeBookAndMergeBook) {
   EXPECT_TRUE(containsLine(lines, "Error: the output \"" + book + "\" is one of the inputs"));
 
   std::ifstream a(book, std::ios::binary), b(merged, std::ios::binary);
-  const std::string first((std::istreambuf_iterator<char>(a)), {}), second((std::istreambuf_iterator<char>(b)), {});
+  const std::string first((std::istreambuf_iterator<char>(a)), {}),
+      second((std::istreambuf_iterator<char>(b)), {});
   EXPECT_EQ(first.size(), 139120u) << "the refused merge left its input whole";
   EXPECT_EQ(first, second) << "a book merged with itself is unchanged";
 }
@@ -115,20 +126,24 @@ TEST(BookE2e, FilteredBooksAgreeWithAnIndependentCount) {
       "position startpos", "position startpos moves e2e4", "position startpos moves e2e4 c7c5",
       "position startpos moves d2d4 g8f6 c2c4", "position startpos moves e2e4 c7c5 g1f3 d7d6",
       "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5"};
-  std::vector<std::string> script = {"makebook " + pgn + " " + filtered + " maxply 12 mingames 3 minscore 50",
-                                     "makebook " + pgn + " " + black + " blackonly uniform",
-                                     "setoption name Book File value " + filtered};
+  std::vector<std::string> script = {
+      "makebook " + pgn + " " + filtered + " maxply 12 mingames 3 minscore 50",
+      "makebook " + pgn + " " + black + " blackonly uniform",
+      "setoption name Book File value " + filtered};
   for (const auto& p : positions) script.insert(script.end(), {p, "book"});
   script.push_back("setoption name Book File value " + black);
   for (const auto& p : positions) script.insert(script.end(), {p, "book"});
   const auto lines = runScript(script);
-  EXPECT_TRUE(containsLine(lines, "->" + filtered + " [258 positions, 320 entries, 5120 bytes total]"));
-  EXPECT_TRUE(containsLine(lines, "->" + black + " [4081 positions, 4435 entries, 70960 bytes total]"));
-  EXPECT_TRUE(containsLine(lines, "Opening book: \"" + black + "\" - 4435 entries [native]")) << "a book without a white move opens by its name";
+  EXPECT_TRUE(
+      containsLine(lines, "->" + filtered + " [258 positions, 320 entries, 5120 bytes total]"));
+  EXPECT_TRUE(
+      containsLine(lines, "->" + black + " [4081 positions, 4435 entries, 70960 bytes total]"));
+  EXPECT_TRUE(containsLine(lines, "Opening book: \"" + black + "\" - 4435 entries [native]"))
+      << "a book without a white move opens by its name";
   const std::vector<std::string> expected = {
       // maxply 12 mingames 3 minscore 50: d4 (48%) and c5 (47%) fall out.
-      "321 e4|110 Nf3|103 c4|17 g3|5 f4", "41 e6|14 d6|9 Nf6|6 g6", "113 Nf3|10 c3", "27 g6|4 e5", "25 d4|7 Bb5+",
-      "14 a6",
+      "321 e4|110 Nf3|103 c4|17 g3|5 f4", "41 e6|14 d6|9 Nf6|6 g6", "113 Nf3|10 c3", "27 g6|4 e5",
+      "25 d4|7 Bb5+", "14 a6",
       // blackonly uniform: white to move has nothing; each black move weighs 1.
       "", "1 e5|1 d5|1 c5|1 Nf6|1 g6|1 e6|1 d6|1 c6", "", "1 e5|1 Nc6|1 g6|1 e6|1 d6|1 c6", "",
       "1 Bc5|1 Nge7|1 Nf6|1 Nd4|1 d6|1 a6"};
@@ -136,7 +151,8 @@ TEST(BookE2e, FilteredBooksAgreeWithAnIndependentCount) {
   // An empty position lists no block at all: put the blanks back in order.
   std::vector<std::string> got;
   size_t next = 0;
-  for (const auto& want : expected) got.push_back(want.empty() ? "" : (next < blocks.size() ? blocks[next++] : "?"));
+  for (const auto& want : expected)
+    got.push_back(want.empty() ? "" : (next < blocks.size() ? blocks[next++] : "?"));
   EXPECT_EQ(got, expected);
   EXPECT_EQ(blocks.size(), 9u);
 }
@@ -145,17 +161,21 @@ TEST(BookE2e, FilteredBooksAgreeWithAnIndependentCount) {
 // search, and once the game leaves it the engine searches.
 TEST(BookE2e, NativeBookAnswersGoThenSearchesOutOfBook) {
   const std::string book = testing::TempDir() + "play.mbk";
-  auto lines = runScript({"uci", "makebook " + std::string(MORVANE_TEST_DATA) + "/games.pgn " + book,
-                          "setoption name Book File value " + book, "position startpos", "go wtime 60000 btime 60000",
-                          "wait", "position startpos moves a2a3 h7h6", "go depth 4", "wait"});
+  auto lines = runScript(
+      {"uci", "makebook " + std::string(MORVANE_TEST_DATA) + "/games.pgn " + book,
+       "setoption name Book File value " + book, "position startpos", "go wtime 60000 btime 60000",
+       "wait", "position startpos moves a2a3 h7h6", "go depth 4", "wait"});
   EXPECT_TRUE(containsLine(lines, "Opening book: \"" + book + "\" - 8695 entries [native]"));
-  const std::vector<std::string> firstMoves = {"e2e4", "d2d4", "g1f3", "c2c4", "g2g3", "f2f4", "b2b3", "b2b4", "c2c3"};
+  const std::vector<std::string> firstMoves = {"e2e4", "d2d4", "g1f3", "c2c4", "g2g3",
+                                               "f2f4", "b2b3", "b2b4", "c2c3"};
   std::vector<std::string> answers;
   for (const auto& line : lines)
     if (startsWith(line, "bestmove ")) answers.push_back(line.substr(9, line.find(' ', 9) - 9));
   ASSERT_EQ(answers.size(), 2u);
-  EXPECT_NE(std::find(firstMoves.begin(), firstMoves.end(), answers[0]), firstMoves.end()) << answers[0];
-  EXPECT_EQ(countLines(lines, "info multipv 1 depth 2 "), 1) << "only the position out of book was searched";
+  EXPECT_NE(std::find(firstMoves.begin(), firstMoves.end(), answers[0]), firstMoves.end())
+      << answers[0];
+  EXPECT_EQ(countLines(lines, "info multipv 1 depth 2 "), 1)
+      << "only the position out of book was searched";
   EXPECT_TRUE(containsLine(lines, "info multipv 1 depth 4 "));
 }
 
@@ -163,7 +183,8 @@ TEST(BookE2e, NativeBookAnswersGoThenSearchesOutOfBook) {
 // merge stops and leaves no output behind.
 TEST(BookE2e, MergeBookRefusesAnUnsortedInput) {
   const std::string dir = testing::TempDir();
-  const std::string sorted = dir + "sorted.mbk", unsorted = dir + "unsorted.mbk", output = dir + "out.mbk";
+  const std::string sorted = dir + "sorted.mbk", unsorted = dir + "unsorted.mbk",
+                    output = dir + "out.mbk";
   auto write = [](const std::string& path, std::vector<uint64_t> keys) {
     std::ofstream out(path, std::ios::binary);
     for (uint64_t key : keys) {
@@ -188,15 +209,20 @@ TEST(BookE2e, MakeBookReplaysSetUpGamesFromTheirFen) {
   const std::string dir = testing::TempDir();
   const std::string pgn = dir + "setup.pgn", book = dir + "setup.mbk";
   const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
-  std::ofstream(pgn) << "[Event \"a\"]\n[SetUp \"1\"]\n[FEN \"" << fen << "\"]\n[Result \"1-0\"]\n\n1. e4 Kd7 1-0\n\n"
-                     << "[Event \"b\"]\n[FEN \"not a position\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
-                     << "[Event \"c\"]\n[SetUp \"1\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
-                     << "[Event \"d\"]\n[SetUp \"0\"]\n[Result \"1-0\"]\n\n1. d4 d5 1-0\n";
-  auto lines = runScript({"makebook " + pgn + " " + book, "setoption name Book File value " + book, "book",
-                          "position fen " + fen, "book"});
-  EXPECT_TRUE(containsLine(lines, "\rProcessing... 4 entries from 4 games (1 replayed from their FEN tag, 2 skipped "
-                                  "without a legal FEN)"));
-  const std::vector<std::string> expected = {"Book moves:", "      2 d4", "Book moves:", "      2 e4"};
+  std::ofstream(pgn)
+      << "[Event \"a\"]\n[SetUp \"1\"]\n[FEN \"" << fen
+      << "\"]\n[Result \"1-0\"]\n\n1. e4 Kd7 1-0\n\n"
+      << "[Event \"b\"]\n[FEN \"not a position\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
+      << "[Event \"c\"]\n[SetUp \"1\"]\n[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
+      << "[Event \"d\"]\n[SetUp \"0\"]\n[Result \"1-0\"]\n\n1. d4 d5 1-0\n";
+  auto lines = runScript({"makebook " + pgn + " " + book, "setoption name Book File value " + book,
+                          "book", "position fen " + fen, "book"});
+  EXPECT_TRUE(containsLine(
+      lines,
+      "\rProcessing... 4 entries from 4 games (1 replayed from their FEN tag, 2 skipped "
+      "without a legal FEN)"));
+  const std::vector<std::string> expected = {"Book moves:", "      2 d4",
+                                             "Book moves:", "      2 e4"};
   std::vector<std::string> listed;
   for (const auto& line : lines)
     if (startsWith(line, "Book moves:") || startsWith(line, "      ")) listed.push_back(line);

@@ -75,8 +75,8 @@ TEST(PolyglotBook, SmallBookListsEveryProbedEntry) {
     std::string found;
     for (int i = 0; i < count; ++i) {
       char text[8];
-      found += std::string(found.empty() ? "" : " ") + moveToCoordinates(list[i].move, true, text) + "=" +
-               std::to_string(list[i].weight);
+      found += std::string(found.empty() ? "" : " ") + moveToCoordinates(list[i].move, true, text) +
+               "=" + std::to_string(list[i].weight);
     }
     EXPECT_EQ(found, row[2]) << row[0];
   }
@@ -100,7 +100,8 @@ std::string writeNativeBook(const char* name, const std::vector<BookEntry>& entr
 
 TEST(NativeBook, WeightedChoiceFollowsTheCumulativeShares) {
   TestBoard board;
-  const Move e4 = parseLegalMove(board.position, "e2e4"), d4 = parseLegalMove(board.position, "d2d4");
+  const Move e4 = parseLegalMove(board.position, "e2e4"),
+             d4 = parseLegalMove(board.position, "d2d4");
   const uint64_t key = board.position.state->key;
   const std::string path = writeNativeBook("weights.mbk", {{key, e4, 1, 0}, {key, d4, 3, 0}});
   NativeBookReader reader;
@@ -115,10 +116,13 @@ TEST(NativeBook, WeightedChoiceFollowsTheCumulativeShares) {
 TEST(NativeBook, OnlyTheGeneratorsCodesCount) {
   TestBoard board;
   const uint64_t key = board.position.state->key;
-  const Move d4 = parseLegalMove(board.position, "d2d4"), e4 = parseLegalMove(board.position, "e2e4");
+  const Move d4 = parseLegalMove(board.position, "d2d4"),
+             e4 = parseLegalMove(board.position, "e2e4");
   const Move knightQueen = encodeMove(1, 18, WhiteKnight, 0, WhiteQueen);
-  const std::string path = writeNativeBook(
-      "codes.mbk", {{key, e4 | 1u << 28, 1, 0}, {key, knightQueen, 1, 0}, {key, e4 & ~MoveDoublePush, 1, 0}, {key, d4, 1, 0}});
+  const std::string path = writeNativeBook("codes.mbk", {{key, e4 | 1u << 28, 1, 0},
+                                                         {key, knightQueen, 1, 0},
+                                                         {key, e4 & ~MoveDoublePush, 1, 0},
+                                                         {key, d4, 1, 0}});
   NativeBookReader reader;
   ASSERT_TRUE(reader.openFile(path.c_str()));
   BookMove list[MaxBookMoves + 1];
@@ -127,7 +131,8 @@ TEST(NativeBook, OnlyTheGeneratorsCodesCount) {
 
   TestBoard enPassant("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
   const uint16_t e5f6 = 45 | 36 << 6;
-  EXPECT_EQ(decodePolyglotMove(enPassant.position, e5f6), parseLegalMove(enPassant.position, "e5f6"));
+  EXPECT_EQ(decodePolyglotMove(enPassant.position, e5f6),
+            parseLegalMove(enPassant.position, "e5f6"));
 }
 
 // Files of any size or content: no crash, no illegal move, the messages.
@@ -139,7 +144,8 @@ TEST(BookFiles, DamagedAndForeignFilesGiveNoMoves) {
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
-  } files[] = {{"empty.bin", {}}, {"short.bin", std::vector<uint8_t>(15, 0xFF)}, {"noise.bin", noise}};
+  } files[] = {
+      {"empty.bin", {}}, {"short.bin", std::vector<uint8_t>(15, 0xFF)}, {"noise.bin", noise}};
   for (const auto& f : files) {
     const std::string path = testing::TempDir() + f.name;
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -149,7 +155,8 @@ TEST(BookFiles, DamagedAndForeignFilesGiveNoMoves) {
     EXPECT_EQ(bookInPlay, nullptr) << f.name;
     PolyglotBookReader polyglot;
     NativeBookReader native;
-    for (BookReader* reader : {static_cast<BookReader*>(&polyglot), static_cast<BookReader*>(&native)}) {
+    for (BookReader* reader :
+         {static_cast<BookReader*>(&polyglot), static_cast<BookReader*>(&native)}) {
       ASSERT_TRUE(reader->openFile(path.c_str()));
       BookMove list[MaxBookMoves + 1];
       const int count = findBookMoves(*reader, start.position, list);
@@ -160,7 +167,8 @@ TEST(BookFiles, DamagedAndForeignFilesGiveNoMoves) {
   // A native book with nothing for the start position opens by its name.
   TestBoard afterE4("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
   const Move e5 = parseLegalMove(afterE4.position, "e7e5");
-  const std::string blackOnly = writeNativeBook("blackonly.mbk", {{afterE4.position.state->key, e5, 1, 0}});
+  const std::string blackOnly =
+      writeNativeBook("blackonly.mbk", {{afterE4.position.state->key, e5, 1, 0}});
   EXPECT_TRUE(loadBook(blackOnly.c_str(), start.position, ""));
   ASSERT_NE(bookInPlay, nullptr);
   EXPECT_EQ(chooseBookMove(*bookInPlay, afterE4.position, 0), e5);

@@ -17,7 +17,8 @@ const std::string StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq
 
 struct Row {
   std::string input;     // sent as it is, line feed included
-  std::string expected;  // a line that starts with this comes before "readyok"; empty: nothing at all does
+  std::string
+      expected;  // a line that starts with this comes before "readyok"; empty: nothing at all does
   std::string fen = StartFen;  // where the row leaves the game
 };
 
@@ -75,10 +76,13 @@ TEST(BadInput, LineReader) {
   const std::string huge(100 * 1024, 'x');
   expectTable({
       {huge + "\n", "invalid move or command: " + huge},
-      {std::string(100 * 1024, ' ') + "position startpos moves e2e4\n", "", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {std::string(100 * 1024, ' ') + "position startpos moves e2e4\n", "",
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
       {std::string(2 * 1024 * 1024, 'e') + "\n", "line longer than 1048575 bytes ignored"},
-      {"position startpos moves e2e4\r\n", "", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
-      {withNul("position startpos moves e2e4\0 d7d5\n"), "", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {"position startpos moves e2e4\r\n", "",
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {withNul("position startpos moves e2e4\0 d7d5\n"), "",
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
       {withNul("\0\0\0isready\n"), ""},
       {"\xff\xfe\x80 \xc3\xa9\n", "invalid move or command: \xff\xfe\x80"},
       {"go\x01 depth 2\n", "invalid move or command: go\x01"},
@@ -96,7 +100,8 @@ TEST(BadInput, FenFields) {
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKKBNR w KQkq - 0 1\n", "illegal FEN"},
       {"position fen Pnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n", "illegal FEN"},
       {"position fen 9/8/8/8/8/8/8/8 w - - 0 1\n", "illegal FEN"},
-      {"position fen 4k3/8/8/8/8/8/4R3/4K3 w - - 0 1\n", "illegal FEN"},  // the side not to move is in check
+      {"position fen 4k3/8/8/8/8/8/4R3/4K3 w - - 0 1\n",
+       "illegal FEN"},  // the side not to move is in check
       {"position fen " + std::string(300, '8') + " w - - 0 1\n", "illegal FEN"},
       {"position fen\n", "illegal FEN"},
       {"position foo\n", "illegal FEN"},
@@ -109,8 +114,11 @@ TEST(BadInput, FenFields) {
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e3 0 1\n", ""},
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - -5 1\n", ""},
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - abc def\n", ""},
-      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 99999999999 99999999999\n", ""},
-      {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 and more words\n", "", "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 99999999999 "
+       "99999999999\n",
+       ""},
+      {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1 and more words\n", "",
+       "4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
   });
 }
 
@@ -124,8 +132,10 @@ TEST(BadInput, MoveLists) {
       {"position startpos moves O-O\n", "illegal move O-O"},
       {"position startpos moves e2\n", "illegal move e2"},
       // the coordinate reader takes a move's first squares and ignores what trails them
-      {"position startpos moves e2e4e7e5\n", "", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
-      {"position startpos moves " + std::string(5000, 'a') + "\n", "illegal move " + std::string(5000, 'a')},
+      {"position startpos moves e2e4e7e5\n", "",
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+      {"position startpos moves " + std::string(5000, 'a') + "\n",
+       "illegal move " + std::string(5000, 'a')},
       {"position startpos moves\n", ""},
       {"position\n", ""},
   });
@@ -161,7 +171,8 @@ TEST(BadInput, OptionValues) {
       {"setoption\n", ""},
       {"setoption name\n", ""},
       {"setoption name Hash\n", ""},
-      {"setoption name Book File value /nonexistent/dir/book.bin\n", "Opening book \"/nonexistent/dir/book.bin\" not found"},
+      {"setoption name Book File value /nonexistent/dir/book.bin\n",
+       "Opening book \"/nonexistent/dir/book.bin\" not found"},
   });
 }
 
@@ -200,7 +211,8 @@ TEST(BadInput, CommandsDuringASearch) {
 
 TEST(BadInput, EndOfInputDuringASearch) {
   // The end of input is a "quit": the search stops, its answer is printed and the engine exits.
-  for (const std::string go : {"go infinite", "go ponder wtime 100000 btime 100000", "go depth 60"}) {
+  for (const std::string go :
+       {"go infinite", "go ponder wtime 100000 btime 100000", "go depth 60"}) {
     EngineProcess engine;
     engine.send("uci");
     engine.readUntil("uciok");

@@ -11,7 +11,8 @@
 
 namespace {
 
-std::vector<std::string> runSession(const std::vector<std::string>& input, const std::string& binary = MORVANE_BINARY,
+std::vector<std::string> runSession(const std::vector<std::string>& input,
+                                    const std::string& binary = MORVANE_BINARY,
                                     const std::vector<std::string>& arguments = {}) {
   EngineProcess engine(binary, arguments);
   for (const auto& line : input) engine.send(line);
@@ -21,8 +22,12 @@ std::vector<std::string> runSession(const std::vector<std::string>& input, const
   return lines;
 }
 
-bool contains(const std::vector<std::string>& lines, const std::string& prefix) { return containsLine(lines, prefix); }
-int count(const std::vector<std::string>& lines, const std::string& prefix) { return countLines(lines, prefix); }
+bool contains(const std::vector<std::string>& lines, const std::string& prefix) {
+  return containsLine(lines, prefix);
+}
+int count(const std::vector<std::string>& lines, const std::string& prefix) {
+  return countLines(lines, prefix);
+}
 
 }  // namespace
 
@@ -34,7 +39,8 @@ TEST(CommandLoop, BannerBoardAndInvalidWords) {
   EXPECT_TRUE(contains(lines, "Hashkey: "));
   EXPECT_TRUE(contains(lines, "Pawnkey: "));
   EXPECT_TRUE(contains(lines, "Mtrlkey: "));
-  for (const auto& line : lines) EXPECT_EQ(line.find('\033'), std::string::npos) << "no console codes into a pipe";
+  for (const auto& line : lines)
+    EXPECT_EQ(line.find('\033'), std::string::npos) << "no console codes into a pipe";
   EXPECT_TRUE(contains(lines, "invalid move or command: xyzzy"));
   EXPECT_EQ(count(lines, "invalid move or command: "), 2) << "a blank line is an empty word";
   EXPECT_FALSE(contains(lines, "20 nodes")) << "nothing runs after quit";
@@ -82,7 +88,8 @@ TEST(CommandLoop, EndOfInputQuits) {
 TEST(CommandLoop, HostileInputIsRefusedAndTheEngineGoesOn) {
   // Each line is refused with its message (or silently), leaves the start
   // position as it was, and the engine then answers "isready" and plays.
-  const std::string queens = "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ";
+  const std::string queens =
+      "QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ";
   const struct {
     std::string line;
     std::string message;  // empty: nothing at all
@@ -93,23 +100,29 @@ TEST(CommandLoop, HostileInputIsRefusedAndTheEngineGoesOn) {
       {"divide 129", "depth 129 is beyond the 128 plies the position records hold"},
       {"position fen 4k3/8/8/8/8/8/QQQQQQQQ/QQQQQQQK w - - 0 1", "illegal FEN"},
       {"position fen " + queens + " w - - 0 1", "illegal FEN"},
-      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "illegal FEN"},  // seven ranks
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",
+       "illegal FEN"},  // seven ranks
       {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRN w KQkq - 0 1", "illegal FEN"},
-      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1", "illegal FEN"},  // nine
-      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1", "illegal FEN"},  // short last rank
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq - 0 1",
+       "illegal FEN"},  // nine
+      {"position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
+       "illegal FEN"},  // short last rank
   };
   TestBoard start;
   for (const auto& c : cases) {
     auto lines = runSession({"uci", c.line, "isready", "go depth 3", "wait"});
     const auto ready = std::find(lines.begin(), lines.end(), "readyok");
     ASSERT_NE(ready, lines.end()) << c.line;
-    const std::vector<std::string> between(std::find(lines.begin(), lines.end(), "uciok") + 1, ready);
+    const std::vector<std::string> between(std::find(lines.begin(), lines.end(), "uciok") + 1,
+                                           ready);
     if (c.message.empty()) {
       EXPECT_TRUE(between.empty()) << c.line << ": " << between.front();
     } else {
       EXPECT_EQ(between, std::vector<std::string>{c.message}) << c.line;
     }
-    const auto answer = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return startsWith(l, "bestmove "); });
+    const auto answer = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return startsWith(l, "bestmove ");
+    });
     ASSERT_NE(answer, lines.end()) << c.line;
     const std::string move = answer->substr(9, answer->find(' ', 9) - 9);
     EXPECT_NE(parseLegalMove(start.position, move.c_str()), 0u) << c.line << ": " << *answer;

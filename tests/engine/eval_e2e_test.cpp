@@ -13,9 +13,11 @@
 namespace {
 
 // The console output from the line starting with `first` on.
-std::vector<std::string> outputFrom(const std::vector<std::string>& script, const std::string& first) {
+std::vector<std::string> outputFrom(const std::vector<std::string>& script,
+                                    const std::string& first) {
   const auto lines = runScript(script);
-  const auto start = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, first); });
+  const auto start = std::find_if(lines.begin(), lines.end(),
+                                  [&](const std::string& l) { return startsWith(l, first); });
   return std::vector<std::string>(start, lines.end());
 }
 
@@ -65,16 +67,21 @@ TEST(EvalCommand, MiddlegameMatchesItsFixture) {
   std::vector<std::string> expected;
   for (std::string line; std::getline(in, line);) expected.push_back(line);
   ASSERT_GT(expected.size(), 10u);
-  EXPECT_EQ(outputFrom({"position fen r1bqk2r/1pppbppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 4 6", "eval"}, "eval = "),
-            expected);
+  EXPECT_EQ(
+      outputFrom({"position fen r1bqk2r/1pppbppp/p1n2n2/4p3/B3P3/5N2/PPPP1PPP/RNBQ1RK1 w kq - 4 6",
+                  "eval"},
+                 "eval = "),
+      expected);
 }
 
 TEST(EvalCommand, DrawishMaterialPrintsTheScaledScore) {
-  const auto lines = outputFrom({"position fen 8/4kb2/4p3/8/8/4P3/3BK3/8 w - - 0 1", "eval"}, "eval = ");
+  const auto lines =
+      outputFrom({"position fen 8/4kb2/4p3/8/8/4P3/3BK3/8 w - - 0 1", "eval"}, "eval = ");
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
     return startsWith(l, "scaled score |") && l.find("(WS:  40% , BS:  40%)") != std::string::npos;
   }));
-  EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return startsWith(l, "Eval assymetry"); }));
+  EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return startsWith(l, "Eval assymetry"); }));
 }
 
 TEST(EvalCommand, DecidedEndingsSayEndgameKnowledge) {

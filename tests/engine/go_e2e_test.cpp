@@ -41,11 +41,22 @@ TEST(Go, CommandScripts) {
       {"go while a search runs", {"uci", "go infinite", "go depth 2", "wait"}, 2, "bestmove "},
       {"stop with no search", {"uci", "stop", "?", "isready"}, 0, ""},
       {"ponderhit with no ponder search", {"uci", "ponderhit", "isready"}, 0, ""},
-      {"mated root", {"uci", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3", "wait"}, 1, "bestmove null"},
-      {"mated root, no stop", {"uci", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go wtime 1000 btime 1000", "wait"}, 1,
+      {"mated root",
+       {"uci", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go depth 3", "wait"},
+       1,
        "bestmove null"},
-      {"stalemated root", {"uci", "position fen 7k/5Q2/5K2/8/8/8/8/8 b - - 0 1", "go depth 3", "wait"}, 1, "bestmove null"},
-      {"searchmoves end at depth", {"uci", "go searchmoves a2a3 h2h3 depth 3", "wait"}, 1, "bestmove "},
+      {"mated root, no stop",
+       {"uci", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "go wtime 1000 btime 1000", "wait"},
+       1,
+       "bestmove null"},
+      {"stalemated root",
+       {"uci", "position fen 7k/5Q2/5K2/8/8/8/8/8 b - - 0 1", "go depth 3", "wait"},
+       1,
+       "bestmove null"},
+      {"searchmoves end at depth",
+       {"uci", "go searchmoves a2a3 h2h3 depth 3", "wait"},
+       1,
+       "bestmove "},
       {"bare go answers after stop", {"uci", "go", "stop"}, 1, "bestmove "},
       {"depth 0 searches as a bare go", {"uci", "go depth 0", "stop"}, 1, "bestmove "},
   };
@@ -88,7 +99,8 @@ TEST(Go, KeywordsAfterWordsThatAreNoMoves) {
     const std::string best = bestmoveOf(lines);
     ASSERT_TRUE(startsWith(best, "bestmove ")) << c.go;
     if (*c.moves) {
-      EXPECT_NE(std::string(c.moves).find(best.substr(9, 4)), std::string::npos) << c.go << ": " << best;
+      EXPECT_NE(std::string(c.moves).find(best.substr(9, 4)), std::string::npos)
+          << c.go << ": " << best;
     }
   }
 }
@@ -102,17 +114,25 @@ TEST(Go, CommandsDuringASearch) {
   } cases[] = {
       // A ponderhit that overtakes the start of the ponder search must not
       // lose the search, nor leave a stale stop for the next one.
-      {"ponderhit at once", {"uci", "go ponder wtime 1000 btime 1000#ponderhit", "wait", "go depth 6", "wait"},
-       "info multipv 1 depth 6 ", 2},
+      {"ponderhit at once",
+       {"uci", "go ponder wtime 1000 btime 1000#ponderhit", "wait", "go depth 6", "wait"},
+       "info multipv 1 depth 6 ",
+       2},
       // An infinite search that has finished its iterations holds its answer; wait returns.
-      {"wait on a held answer", {"uci", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go infinite", "wait", "stop"},
-       "bestmove d1d8", 1},
+      {"wait on a held answer",
+       {"uci", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go infinite", "wait", "stop"},
+       "bestmove d1d8",
+       1},
       // Commands that change the game or the tables stop the search first.
-      {"hash during a search", {"uci", "go infinite", "setoption name Hash value 256", "go depth 4", "wait"},
-       "Hash table:  16777216 entries of 16 bytes =  256 MB total", 2},
+      {"hash during a search",
+       {"uci", "go infinite", "setoption name Hash value 256", "go depth 4", "wait"},
+       "Hash table:  16777216 entries of 16 bytes =  256 MB total",
+       2},
       {"perft during a search", {"go infinite", "perft 4"}, "197281 nodes in ", 1},
-      {"position during a search", {"uci", "go infinite", "position startpos moves e2e4", "go depth 3", "wait"},
-       "bestmove ", 2},
+      {"position during a search",
+       {"uci", "go infinite", "position startpos moves e2e4", "go depth 3", "wait"},
+       "bestmove ",
+       2},
   };
   for (const auto& c : cases) {
     auto lines = runScript(c.script);
@@ -128,7 +148,8 @@ TEST(Go, WordsThatAreNoCommandsLeaveTheSearchRunning) {
     EngineProcess engine;
     handshake(engine);
     engine.send(go);
-    for (const char* word : {"debug on", "debug off", "register later", "register name x code y", "xyzzy", "   "})
+    for (const char* word :
+         {"debug on", "debug off", "register later", "register name x code y", "xyzzy", "   "})
       engine.send(word);
     engine.send("isready");
     auto lines = engine.readUntil("readyok");
@@ -151,11 +172,13 @@ TEST(Go, WordsThatAreNoCommandsLeaveTheSearchRunning) {
 // get it, as did the smallest limits.
 TEST(Go, AStopBeforeTheFirstIterationIsDoneAnswersWithItsMove) {
   const std::string position =
-      "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3 d7d6 c2c3 e8g8 h2h3";
+      "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3 "
+      "d7d6 c2c3 e8g8 h2h3";
   const std::string depthOne = bestmoveOf(runScript({"uci", position, "go depth 1", "wait"}));
   ASSERT_TRUE(startsWith(depthOne, "bestmove ")) << depthOne;
   ASSERT_FALSE(startsWith(depthOne, "bestmove f6e4"));
-  for (const char* go : {"go nodes 1", "go movetime 1", "go wtime 5 btime 5", "go ponder wtime 5 btime 5"}) {
+  for (const char* go :
+       {"go nodes 1", "go movetime 1", "go wtime 5 btime 5", "go ponder wtime 5 btime 5"}) {
     auto lines = runScript({"uci", position, go, "stop"});
     EXPECT_EQ(bestmoveOf(lines).substr(0, 13), depthOne.substr(0, 13)) << go;
   }
@@ -166,7 +189,8 @@ TEST(Go, AStopBeforeTheFirstIterationIsDoneAnswersWithItsMove) {
   engine.send("stop");
   const auto sent = Clock::now();
   auto lines = engine.readUntil("bestmove");
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
   ASSERT_TRUE(engine.found());
   EXPECT_EQ(lines.back().substr(0, 13), depthOne.substr(0, 13));
   EXPECT_LT(waited, 2000) << "the stop is honoured once the first iteration is done";
@@ -185,8 +209,10 @@ TEST(Go, InfoLinesHaveTheirFormat) {
     char scoreKind[8];
     int score;
     ASSERT_EQ(std::sscanf(line.c_str(),
-                          "info multipv %d depth %d seldepth %d nodes %llu time %d nps %d hashfull %d tbhits %llu score %7s %d",
-                          &multipv, &depth, &seldepth, &nodes, &time, &nps, &hashfull, &tbhits, scoreKind, &score),
+                          "info multipv %d depth %d seldepth %d nodes %llu time %d nps %d hashfull "
+                          "%d tbhits %llu score %7s %d",
+                          &multipv, &depth, &seldepth, &nodes, &time, &nps, &hashfull, &tbhits,
+                          scoreKind, &score),
               10)
         << line;
     EXPECT_EQ(multipv, 1);
@@ -220,12 +246,14 @@ TEST(Go, WaitWithATimeReturnsWithoutStopping) {
   engine.send("wait 200");
   engine.send("isready");
   auto lines = engine.readUntil("readyok");
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
   EXPECT_GE(waited, 190);
   EXPECT_FALSE(containsLine(lines, "bestmove"));
   engine.send("quit");
   lines = engine.readAll();
-  EXPECT_EQ(countLines(lines, "bestmove"), 1) << "quit stops the search and prints its answer first";
+  EXPECT_EQ(countLines(lines, "bestmove"), 1)
+      << "quit stops the search and prints its answer first";
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
@@ -245,13 +273,15 @@ TEST(Go, PonderWaitsForPonderhit) {
 }
 
 TEST(Go, TinyClocksAnswerAtOnce) {
-  for (const char* go : {"go wtime 1 btime 1", "go wtime 0 btime 0", "go wtime -500 btime -500 winc 0"}) {
+  for (const char* go :
+       {"go wtime 1 btime 1", "go wtime 0 btime 0", "go wtime -500 btime -500 winc 0"}) {
     EngineProcess engine;
     handshake(engine);
     const auto start = Clock::now();
     engine.send(go);
     auto lines = engine.readUntil("bestmove", 3000);
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     ASSERT_TRUE(engine.found()) << go;
     EXPECT_LT(elapsed, 1000) << go;
     EXPECT_NE(bestmoveOf(lines), "bestmove null") << go;
@@ -261,14 +291,15 @@ TEST(Go, TinyClocksAnswerAtOnce) {
 // Exact with one thread; helpers add what they search between the main
 // thread's checks.
 TEST(Go, NodeLimitIsExact) {
-  auto lines = runScript({"setoption name Threads value 1", "position startpos", "go nodes 1000", "wait",
-                          "go nodes 20000", "wait"});
+  auto lines = runScript({"setoption name Threads value 1", "position startpos", "go nodes 1000",
+                          "wait", "go nodes 20000", "wait"});
   EXPECT_TRUE(containsLine(lines, "time: "));
   std::vector<unsigned long long> counts;
   for (const auto& line : lines) {
     int time;
     unsigned long long nodes;
-    if (std::sscanf(line.c_str(), "time: %d nodes: %llu", &time, &nodes) == 2) counts.push_back(nodes);
+    if (std::sscanf(line.c_str(), "time: %d nodes: %llu", &time, &nodes) == 2)
+      counts.push_back(nodes);
   }
   EXPECT_EQ(counts, (std::vector<unsigned long long>{1000, 20000}));
 }
@@ -284,12 +315,14 @@ TEST(Go, ConsoleAnswerBlock) {
 // Two threads share the work: the console statistics count the splits. A
 // change of "Threads" or "Minimum Split Depth" during a search ends it first.
 TEST(Go, ParallelSearchCountsSplitsAndStopsForThreadChanges) {
-  auto lines = runScript({"setoption name Threads value 2", "position startpos", "go depth 12", "wait"});
+  auto lines =
+      runScript({"setoption name Threads value 2", "position startpos", "go depth 12", "wait"});
   long long splits = 0;
   for (const auto& line : lines) std::sscanf(line.c_str(), "splits: %lld", &splits);
   EXPECT_GT(splits, 0);
 
-  for (const char* change : {"setoption name Threads value 1", "setoption name Minimum Split Depth value 4"}) {
+  for (const char* change :
+       {"setoption name Threads value 1", "setoption name Minimum Split Depth value 4"}) {
     EngineProcess engine;
     handshake(engine);
     engine.send("setoption name Threads value 4");

@@ -57,7 +57,8 @@ bool pvIsLegal(const GameRecord& game, const std::string& line) {
   return true;
 }
 
-std::string startPosition(const std::vector<std::string>& opening, const std::vector<std::string>& moves) {
+std::string startPosition(const std::vector<std::string>& opening,
+                          const std::vector<std::string>& moves) {
   std::string text = "position startpos moves";
   for (const auto& m : opening) text += " " + m;
   for (const auto& m : moves) text += " " + m;
@@ -91,8 +92,9 @@ GameStats playGame(const std::vector<std::string>& opening, bool whitePonders, b
     const int side = game->position.sideToMove;
     Player& player = players[side];
     EngineProcess& e = *player.engine;
-    const std::string go = "wtime " + std::to_string(clockMs[White]) + " btime " + std::to_string(clockMs[Black]) +
-                           " winc " + std::to_string(increment) + " binc " + std::to_string(increment);
+    const std::string go = "wtime " + std::to_string(clockMs[White]) + " btime " +
+                           std::to_string(clockMs[Black]) + " winc " + std::to_string(increment) +
+                           " binc " + std::to_string(increment);
     const auto start = Clock::now();
     bool hit = false;
     if (player.pondering) {
@@ -111,7 +113,8 @@ GameStats playGame(const std::vector<std::string>& opening, bool whitePonders, b
       e.send("go " + go);
     }
     auto lines = e.readUntil("bestmove", clockMs[side] + 5000);
-    const int elapsed = int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    const int elapsed =
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
     if (!e.found()) {
       ++stats.hangs;
       stats.result = "hang";
@@ -140,7 +143,8 @@ GameStats playGame(const std::vector<std::string>& opening, bool whitePonders, b
     ++stats.plies;
 
     MoveEntry list[MaxMoves];
-    if (generateLegal(game->position, list) == 0) stats.result = game->position.state->checkers ? "mate" : "stalemate";
+    if (generateLegal(game->position, list) == 0)
+      stats.result = game->position.state->checkers ? "mate" : "stalemate";
     else if ((game->position.state->evalFlags & EvalDrawn) == EvalDrawn) stats.result = "draw";
     else if (popCount(occupied(game->position)) == 2) stats.result = "bare kings";
     else if (stats.plies >= 160) stats.result = "adjudicated";
@@ -179,6 +183,7 @@ TEST(SelfPlay, GamesUnderAClockStayLegalAndInTime) {
     EXPECT_EQ(stats.timeLosses, 0) << stats.result << " after " << stats.plies << " plies";
     EXPECT_EQ(stats.hangs, 0) << stats.result;
     EXPECT_GT(stats.plies, 10) << stats.result;
-    std::printf("game from %s: %d plies, %s\n", g.opening.front().c_str(), stats.plies, stats.result.c_str());
+    std::printf("game from %s: %d plies, %s\n", g.opening.front().c_str(), stats.plies,
+                stats.result.c_str());
   }
 }

@@ -42,16 +42,25 @@ TEST(TimeManagement, Budgets) {
   const BudgetCase cases[] = {
       {"60 s each, white", White, clock(60000, 60000), false, {7500, 1875, 2343, 468}},
       {"1 s, white", White, clock(1000, 0), false, {31, 31, 31, 7}},
-      {"5 s + 6 s increment, black", Black, clock(0, 5000, 0, 6000), false, {2978, 2978, 2978, 744}},
+      {"5 s + 6 s increment, black",
+       Black,
+       clock(0, 5000, 0, 6000),
+       false,
+       {2978, 2978, 2978, 744}},
       {"movetime 3000", White, moveTime, false, {3000, 3000, 3000, 750}},
       {"depth 5 with a clock", White, depthWithClock, false, {0, 0, 0, 0}},
       {"60 s with ponder", White, clock(60000, 60000), true, {9372, 2343, 2928, 773}},
       {"moves to go 10", White, clock(60000, 60000, 0, 0, 10), false, {12000, 6000, 7500, 1500}},
-      {"moves to go -5 is no count", White, clock(60000, 60000, 0, 0, -5), false, {7500, 1875, 2343, 468}},
+      {"moves to go -5 is no count",
+       White,
+       clock(60000, 60000, 0, 0, -5),
+       false,
+       {7500, 1875, 2343, 468}},
   };
   const bool savedPonder = settings.ponder;
   for (const auto& c : cases) {
-    ASSERT_TRUE(setFen(game.position, c.side == White ? "4k3/8/8/8/8/8/8/4K3 w - - 0 1" : "4k3/8/8/8/8/8/8/4K3 b - - 0 1"));
+    ASSERT_TRUE(setFen(game.position, c.side == White ? "4k3/8/8/8/8/8/8/4K3 w - - 0 1"
+                                                      : "4k3/8/8/8/8/8/8/4K3 b - - 0 1"));
     workingLimits = c.limits;
     settings.ponder = c.ponder;
     allocateTime();
@@ -89,7 +98,8 @@ TEST(TimeManagement, PollMaskFollowsTheLimit) {
   const struct {
     int nodeLimit, moveTime;
     int mask;
-  } cases[] = {{1000, 0, 511}, {29999, 0, 16383}, {30000, 0, 2047}, {0, 100, 63}, {0, 3000, 2047}, {0, 0, 2047}};
+  } cases[] = {{1000, 0, 511}, {29999, 0, 16383}, {30000, 0, 2047},
+               {0, 100, 63},   {0, 3000, 2047},   {0, 0, 2047}};
   for (const auto& c : cases) {
     workingLimits = SearchLimits{};
     workingLimits.nodeLimit = c.nodeLimit;

@@ -31,8 +31,9 @@ TEST(EpdSuite, Fields) {
     std::vector<std::string> fields;
   } cases[] = {
       {"fen bm e4; id \"x\";", {"fen bm e4", " id \"x\"", ""}},
-      {"fen bm e4; id \"x\"", {"fen bm e4", " id \"x\""}},  // the last field is the rest of the line
-      {"a;;; b", {"a", " b"}},                            // runs of ';' count as one
+      {"fen bm e4; id \"x\"",
+       {"fen bm e4", " id \"x\""}},  // the last field is the rest of the line
+      {"a;;; b", {"a", " b"}},       // runs of ';' count as one
       {"", {""}},
   };
   for (const auto& c : cases) EXPECT_EQ(cutFields(c.line), c.fields) << c.line;
@@ -46,7 +47,10 @@ TEST(EpdSuite, SolutionAndCreditMoves) {
     std::vector<std::string> moves;
   } cases[] = {
       {StsFirst, true, false, {"h5"}},
-      {"r3k2r/ppq2p1p/2n1p1p1/3pP3/5PP1/2P1Q3/PP2N2P/3R1RK1 b k - bm O-O Qb6 Ke2 xyz", true, false, {"O-O", "Qb6"}},
+      {"r3k2r/ppq2p1p/2n1p1p1/3pP3/5PP1/2P1Q3/PP2N2P/3R1RK1 b k - bm O-O Qb6 Ke2 xyz",
+       true,
+       false,
+       {"O-O", "Qb6"}},
       {"6k1/5ppp/8/8/8/8/q4PPP/1R4K1 w - - am Rb8#", true, true, {"Rb8#"}},
       {"6k1/5ppp/8/8/8/8/q4PPP/1R4K1 w - - id \"none\"", false, false, {}},
   };
@@ -66,16 +70,19 @@ TEST(EpdSuite, SolutionAndCreditMoves) {
   // that are no credit list.
   TestBoard board(StsFirst);
   EpdTestState state;
-  for (const char* field : {" c0 \"h5=10, O-O=3, Qb6=1, Rc8=1, Rc8=3, Kh1=4\"", " id \"c0 \"h5=9\"", "c0 \"h5=8\"",
-                            " c0 \"Qa5=2, Qd7"})
+  for (const char* field : {" c0 \"h5=10, O-O=3, Qb6=1, Rc8=1, Rc8=3, Kh1=4\"", " id \"c0 \"h5=9\"",
+                            "c0 \"h5=8\"", " c0 \"Qa5=2, Qd7"})
     readCreditList(state, board.position, field);
   std::vector<std::string> credited;
   for (const CreditMove& c : state.creditMoves) {
     char text[16];
-    credited.push_back(std::string(moveToSan(board.position, c.move, text)) + "=" + std::to_string(c.points));
+    credited.push_back(std::string(moveToSan(board.position, c.move, text)) + "=" +
+                       std::to_string(c.points));
   }
-  EXPECT_EQ(credited, (std::vector<std::string>{"h5=10", "O-O=3", "Qb6=1", "Rc8=1", "Rc8=3", "Qa5=2"}));
-  for (const auto& [move, points] : std::vector<std::pair<const char*, int>>{{"Rc8", 1}, {"h5", 10}, {"Qd7", 0}}) {
+  EXPECT_EQ(credited,
+            (std::vector<std::string>{"h5=10", "O-O=3", "Qb6=1", "Rc8=1", "Rc8=3", "Qa5=2"}));
+  for (const auto& [move, points] :
+       std::vector<std::pair<const char*, int>>{{"Rc8", 1}, {"h5", 10}, {"Qd7", 0}}) {
     state.lastPvMove = parseLegalMove(board.position, move);
     EXPECT_EQ(creditEarned(state), points) << move;
   }
@@ -86,7 +93,8 @@ TEST(EpdSuite, SolutionAndCreditMoves) {
 // the report that shows it anew.
 TEST(EpdSuite, FoundDepthTimeAndEarlyStop) {
   TestBoard board(StsFirst);
-  const Move h5 = parseLegalMove(board.position, "h5"), other = parseLegalMove(board.position, "Qb6");
+  const Move h5 = parseLegalMove(board.position, "h5"),
+             other = parseLegalMove(board.position, "Qb6");
   struct Report {
     int depth;
     int kind;
@@ -115,13 +123,31 @@ TEST(EpdSuite, FoundDepthTimeAndEarlyStop) {
       {"lost at 10, shown again at 11: counts from 11",
        true,
        false,
-       {{9, ReportExact, h5, 3, false}, {10, ReportExact, other, 4, false}, {11, ReportExact, h5, 7, false},
-        {13, ReportExact, h5, 9, false}, {14, ReportLowerBound, h5, 12, true}},
+       {{9, ReportExact, h5, 3, false},
+        {10, ReportExact, other, 4, false},
+        {11, ReportExact, h5, 7, false},
+        {13, ReportExact, h5, 9, false},
+        {14, ReportLowerBound, h5, 12, true}},
        11,
        8},
-      {"shallow solutions never stop", true, false, {{2, ReportExact, h5, 0, false}, {13, ReportExact, h5, 1, false}}, 2, 1},
-      {"\"!\": never stops", false, false, {{2, ReportExact, h5, 0, false}, {30, ReportExact, h5, 9, false}}, 2, 1},
-      {"avoid mode: every other move solves", true, true, {{3, ReportExact, other, 2, false}, {20, ReportExact, other, 8, true}}, 3, 3},
+      {"shallow solutions never stop",
+       true,
+       false,
+       {{2, ReportExact, h5, 0, false}, {13, ReportExact, h5, 1, false}},
+       2,
+       1},
+      {"\"!\": never stops",
+       false,
+       false,
+       {{2, ReportExact, h5, 0, false}, {30, ReportExact, h5, 9, false}},
+       2,
+       1},
+      {"avoid mode: every other move solves",
+       true,
+       true,
+       {{3, ReportExact, other, 2, false}, {20, ReportExact, other, 8, true}},
+       3,
+       3},
       {"avoid mode: the move to avoid", true, true, {{20, ReportExact, h5, 8, false}}, 0, 0},
   };
   for (const auto& c : cases) {
@@ -130,7 +156,8 @@ TEST(EpdSuite, FoundDepthTimeAndEarlyStop) {
     state.avoidMode = c.avoid;
     state.solutionMoves = {h5};
     for (const Report& r : c.reports)
-      EXPECT_EQ(noteReport(state, r.depth, r.kind, r.first, r.elapsed), r.stops) << c.what << " at depth " << r.depth;
+      EXPECT_EQ(noteReport(state, r.depth, r.kind, r.first, r.elapsed), r.stops)
+          << c.what << " at depth " << r.depth;
     EXPECT_EQ(state.foundDepth, c.foundDepth) << c.what;
     EXPECT_EQ(state.foundTime, c.foundTime) << c.what;
   }

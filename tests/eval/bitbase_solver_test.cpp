@@ -67,7 +67,9 @@ const KnownPosition knownPositions[] = {
 
 Square squareAt(const char* text) { return makeSquare(text[0] - 'a', text[1] - '1'); }
 
-bool bitAt(const std::vector<uint8_t>& table, size_t index) { return table[index / 8] >> (index % 8) & 1; }
+bool bitAt(const std::vector<uint8_t>& table, size_t index) {
+  return table[index / 8] >> (index % 8) & 1;
+}
 
 // Read from the stored tables, which the test above ties to the solver (a
 // second solve would double the time under CTest, one process a test).
@@ -75,13 +77,17 @@ TEST(BitbaseSolver, KnownPositions) {
   const std::vector<uint8_t> kpk = storedTable(kpkBlock, kpkBlockSize, KpkBytes);
   const std::vector<uint8_t> kqkp = storedTable(kqkpBlock, kqkpBlockSize, KqkpBytes);
   for (const KnownPosition& c : knownPositions) {
-    SCOPED_TRACE(testing::Message() << c.men << (c.sideToMove ? ", black to move" : ", white to move"));
-    const Square whiteKing = squareAt(c.men + 1), piece = squareAt(c.men + 5), blackKing = squareAt(c.men + 9);
+    SCOPED_TRACE(testing::Message()
+                 << c.men << (c.sideToMove ? ", black to move" : ", white to move"));
+    const Square whiteKing = squareAt(c.men + 1), piece = squareAt(c.men + 5),
+                 blackKing = squareAt(c.men + 9);
     if (std::strlen(c.men) < 15) {
-      EXPECT_EQ(bitAt(kpk, kpkIndex(whiteKing, blackKing, piece, c.sideToMove)), c.outcome == Outcome::WhiteWins);
+      EXPECT_EQ(bitAt(kpk, kpkIndex(whiteKing, blackKing, piece, c.sideToMove)),
+                c.outcome == Outcome::WhiteWins);
     } else {
       const int half = squareAt(c.men + 13) == makeSquare(0, 1) ? 0 : 1;
-      const size_t index = half * KqkpHalfBits + kqkpIndex(whiteKing, blackKing, piece, c.sideToMove);
+      const size_t index =
+          half * KqkpHalfBits + kqkpIndex(whiteKing, blackKing, piece, c.sideToMove);
       EXPECT_EQ(bitAt(kqkp, index), c.outcome == Outcome::Draw);  // a win for either side is 0
     }
   }

@@ -155,7 +155,9 @@ TEST(Evaluate, HeavyPromotionMaterialKeepsItsPhase) {
     EXPECT_EQ(phaseOfColour(phase, Black), c.blackUnits) << c.fen;
     EXPECT_EQ(phase & PhaseFieldMask, c.whiteUnits + c.blackUnits) << c.fen;
     const int v = evaluateFull(t.info, board.position);
-    const int stronger = c.whiteUnits > c.blackUnits ? White : c.blackUnits > c.whiteUnits ? Black : -1;
+    const int stronger = c.whiteUnits > c.blackUnits   ? White
+                         : c.blackUnits > c.whiteUnits ? Black
+                                                       : -1;
     if (stronger >= 0) {
       EXPECT_EQ(v > 0, board.position.sideToMove == stronger) << c.fen << ": " << v;
     }
@@ -183,7 +185,8 @@ TEST(Evaluate, AttackDataCurrentOnEveryPath) {
         if ((p.state->evalFlags & EvalDrawn) != EvalDrawn) {
           for (int pass = 0; pass < 2; ++pass) {
             evaluate(t.info, p, w.alpha, w.beta);
-            expectCurrentAttackData(p, fen + " after " + std::to_string(m) + " pass " + std::to_string(pass));
+            expectCurrentAttackData(
+                p, fen + " after " + std::to_string(m) + " pass " + std::to_string(pass));
           }
         }
         unmakeMove(p, m);
@@ -224,10 +227,12 @@ TEST(Evaluate, FiftyMoveDamping) {
   ASSERT_GT(v, 1000);
   for (const auto& c : cases) {
     st.rule50 = c.rule50;
-    EXPECT_EQ(evaluateFull(t.info, board.position), c.numerator * v / 64) << "cached, rule50 " << c.rule50;
+    EXPECT_EQ(evaluateFull(t.info, board.position), c.numerator * v / 64)
+        << "cached, rule50 " << c.rule50;
     EXPECT_EQ(st.eval, c.numerator * v / 64);
     clearEvalTables(t.info);
-    EXPECT_EQ(evaluateFull(t.info, board.position), c.numerator * v / 64) << "fresh, rule50 " << c.rule50;
+    EXPECT_EQ(evaluateFull(t.info, board.position), c.numerator * v / 64)
+        << "fresh, rule50 " << c.rule50;
   }
   st.rule50 = 0;
   EXPECT_EQ(evaluateFull(t.info, board.position), v);
@@ -287,7 +292,8 @@ TEST(Evaluate, LazyMarginWidensAlongTheLine) {
       clearEvalTables(t.info);
       const uint64_t before = t.info.lazyExits;
       const int v = evaluate(t.info, p, c.alpha, c.beta);
-      EXPECT_EQ(t.info.lazyExits - before, c.lazy ? 1u : 0u) << "ply " << ply << " alpha " << c.alpha;
+      EXPECT_EQ(t.info.lazyExits - before, c.lazy ? 1u : 0u)
+          << "ply " << ply << " alpha " << c.alpha;
       EXPECT_EQ(p.state->lazyCount, c.lazy ? ply + 1 : 0);
       if (c.lazy) {
         EXPECT_EQ(v, g);

@@ -133,15 +133,17 @@ TEST(FastLzGolden, KnownBlocksDecodeToExactBytes) {
         0x33, 0x0c, 0x78, 0x79, 0x7a, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39},
        workedExampleInput()},
       {"worked example, level 1",
-       {0x08, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x00, 0xe0, 0xfd, 0x00, 0xe0, 0x1c, 0x00,
-        0xc1, 0x33, 0x0c, 0x78, 0x79, 0x7a, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39},
+       {0x08, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x00, 0xe0,
+        0xfd, 0x00, 0xe0, 0x1c, 0x00, 0xc1, 0x33, 0x0c, 0x78, 0x79, 0x7a,
+        0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39},
        workedExampleInput()},
       // Both far forms end the block: the last instruction may be a far match.
       {"short far match", literalBlock(farPrefix, 2) + Bytes{0x7f, 0xff, 0x07, 0x10},
        prefixThenCopy(farPrefix, 10000, 5)},
       {"long far match", literalBlock(farPrefix, 2) + Bytes{0xff, 0x1f, 0xff, 0x07, 0x10},
        prefixThenCopy(farPrefix, 10000, 40)},
-      {"far match then literal", literalBlock(farPrefix, 2) + Bytes{0x7f, 0xff, 0x07, 0x10, 0x00, 0x2a},
+      {"far match then literal",
+       literalBlock(farPrefix, 2) + Bytes{0x7f, 0xff, 0x07, 0x10, 0x00, 0x2a},
        prefixThenCopy(farPrefix, 10000, 5) + Bytes{0x2a}},
   };
   for (const GoldenCase& c : cases)
@@ -182,7 +184,8 @@ TEST(FastLzGolden, LongMatchLengths) {
       {1, {0xfe}, 263},       {1, {0xff}, 264},
   };
   for (const LengthCase& c : cases) {
-    const std::string name = "level " + std::to_string(c.level) + ", length " + std::to_string(c.length);
+    const std::string name =
+        "level " + std::to_string(c.level) + ", length " + std::to_string(c.length);
     const Bytes block = literalBlock(abc, c.level) + Bytes{0xe0} + c.lengthBytes + Bytes{0x02};
     expectDecodesTo({name.c_str(), block, prefixThenCopy(abc, 3, c.length)});
   }
@@ -205,7 +208,8 @@ std::vector<RoundTripInput> roundTripInputs() {
       {"65,536 bytes of 0xFF", Bytes(65536, 0xff)},
       {"runs of 8 to 519 bytes",
        repeated(Bytes(8, 1) + Bytes(263, 2) + Bytes(264, 3) + Bytes(265, 4) + Bytes(519, 5), 3)},
-      {"repeats 9 to 40 KB back", distant + randomBytes(31000, 22) + distant + randomBytes(200, 23) + distant},
+      {"repeats 9 to 40 KB back",
+       distant + randomBytes(31000, 22) + distant + randomBytes(200, 23) + distant},
       {"bitbase-like, 24,576 bytes", bitbaseLike(24576, 31)},
       {"bitbase-like, 65,536 bytes", bitbaseLike(65536, 32)},
   };
@@ -276,7 +280,8 @@ TEST(FastLzMalformed, EachCheckRefusesItsBlock) {
       {"short match past capacity", {0x00, 0x61, 0x40, 0x00}, 4},
       {"long match past capacity", {0x20, 0x61, 0xe0, 0xff, 0x00, 0x00}, 264},
       {"endless chain of length bytes", endlessLength, 65536},
-      {"chain of length bytes to the block end", Bytes{0x20, 0x61, 0xe0} + Bytes(1000, 0xff), 1u << 20},
+      {"chain of length bytes to the block end", Bytes{0x20, 0x61, 0xe0} + Bytes(1000, 0xff),
+       1u << 20},
   };
   for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.name);

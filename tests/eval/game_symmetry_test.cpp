@@ -35,7 +35,8 @@ void replayGames(const std::string& path, OnMove onMove, OnGame onGame) {
     for (std::string w; words >> w;) {
       const size_t dot = w.find_last_of('.');
       if (dot != std::string::npos) w = w.substr(dot + 1);
-      if (w.empty() || w[0] == '$' || w == "1-0" || w == "0-1" || w == "1/2-1/2" || w == "*") continue;
+      if (w.empty() || w[0] == '$' || w == "1-0" || w == "0-1" || w == "1/2-1/2" || w == "*")
+        continue;
       onMove(w);
     }
   }
@@ -61,17 +62,20 @@ TEST(Evaluate, EveryPositionOfTheGamesScoresAlikeMirrored) {
     const int mirrored = evaluate(t.info, p, -FullWindow, FullWindow);
     flip(p);
     ++positions;
-    if (v != mirrored && ++asymmetries <= 10) ADD_FAILURE() << fen << ": " << v << " mirrored " << mirrored;
+    if (v != mirrored && ++asymmetries <= 10)
+      ADD_FAILURE() << fen << ": " << v << " mirrored " << mirrored;
     // The term table of "eval" adds up to the evaluation, which it shows
     // without the fifty-move damping; a recognizer's or a mate's value has no table.
-    if (byRecognizer || (p.state->evalFlags & (EvalFinal | EvalMateFound)) || p.state->rule50 > 50) return;
+    if (byRecognizer || (p.state->evalFlags & (EvalFinal | EvalMateFound)) || p.state->rule50 > 50)
+      return;
     EvalTable table;
     computeEvalTable(t.info, p, table);
     const int scale = table.finalScore > 0 ? table.whiteScale : table.blackScale;
     const int fromTable = table.finalScore * scale / 128;
     const int white = p.sideToMove == White ? v : -v;
     ++tabled;
-    if (fromTable != white && ++tableMismatches <= 10) ADD_FAILURE() << fen << ": table " << fromTable << " eval " << white;
+    if (fromTable != white && ++tableMismatches <= 10)
+      ADD_FAILURE() << fen << ": table " << fromTable << " eval " << white;
   };
   bool broken = false;
   check();

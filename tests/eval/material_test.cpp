@@ -104,13 +104,15 @@ TEST(MaterialTable, TablebaseFlagFollowsTheSettings) {
   const struct {
     bool loaded;
     int maxPieces, usage, men;
-  } limits[] = {{true, 5, 1, 5}, {true, 5, 3, 5}, {true, 5, 2, 0}, {false, 5, 3, 0}, {true, 5, 0, 0}};
+  } limits[] = {
+      {true, 5, 1, 5}, {true, 5, 3, 5}, {true, 5, 2, 0}, {false, 5, 3, 0}, {true, 5, 0, 0}};
   const bool savedLoaded = tablebasesLoaded;
   const int savedMax = tbMaxPieces;
   for (const auto& c : limits) {
     tablebasesLoaded = c.loaded;
     tbMaxPieces = c.maxPieces;
-    EXPECT_EQ(tablebaseMenInSearch(c.usage), c.men) << "loaded " << c.loaded << " usage " << c.usage;
+    EXPECT_EQ(tablebaseMenInSearch(c.usage), c.men)
+        << "loaded " << c.loaded << " usage " << c.usage;
   }
   tablebasesLoaded = savedLoaded;
   tbMaxPieces = savedMax;
@@ -129,7 +131,8 @@ TEST(MaterialTable, TablebaseFlagFollowsTheSettings) {
   for (const auto& c : cases) {
     markMaterialTableEmpty(table);
     TestBoard board(c.fen);
-    EXPECT_EQ((probeMaterial(board.position, table, c.tablebaseMen)->flags & TablebaseRange) != 0, c.expected)
+    EXPECT_EQ((probeMaterial(board.position, table, c.tablebaseMen)->flags & TablebaseRange) != 0,
+              c.expected)
         << c.fen << " men " << c.tablebaseMen;
   }
 }

@@ -48,7 +48,8 @@ const RecognizerCase recognizerCases[] = {
     // decided-ending bonus for material that mates.
     {"8/8/8/4k3/8/8/8/1Q2K3 w - - 0 1", recognizeLoneKing<White>, 60 + 20 + 2841 + 18000, false},
     {"8/8/8/4k3/8/8/8/R3K3 w - - 0 1", recognizeLoneKing<White>, 60 + 20 + 1458 + 18000, false},
-    {"8/8/8/4k3/8/8/8/1BB1K3 w - - 0 1", recognizeLoneKing<White>, 60 + 20 + 2 * 866 + 18000, false},
+    {"8/8/8/4k3/8/8/8/1BB1K3 w - - 0 1", recognizeLoneKing<White>, 60 + 20 + 2 * 866 + 18000,
+     false},
     {"8/8/8/4k3/8/8/8/1BN1K3 w - - 0 1", recognizeLoneKing<White>, 60 + 20 + 866 + 832, false},
     {"8/8/8/4k3/8/8/8/1B1BK3 w - - 0 1", recognizeLoneKing<White>, 0, true},
     {"8/8/8/4k3/8/8/8/NN2K3 w - - 0 1", recognizeLoneKing<White>, 0, true},
@@ -73,7 +74,8 @@ const RecognizerCase recognizerCases[] = {
     {"8/3k4/8/3K4/3P4/8/8/8 w - - 0 1", recognizeKPK<White>, 0, true},
     {"8/3k4/8/3K4/3P4/8/8/8 b - - 0 1", recognizeKPK<White>, -(2285 + 3) * 8, false},
     {"k7/8/8/8/8/8/P7/4K3 w - - 0 1", recognizeKPK<White>, 0, true},
-    {"8/8/8/8/8/8/4PK2/7k w - - 0 1", recognizeKPK<White>, (2285 + 1) * 8, false},  // e-h files mirrored
+    {"8/8/8/8/8/8/4PK2/7k w - - 0 1", recognizeKPK<White>, (2285 + 1) * 8,
+     false},  // e-h files mirrored
     // Queen against a pawn on its seventh: the drawn set-ups decide, wins are
     // left to the search, and so is a win of the pawn side (axb1=Q).
     {"7K/8/8/8/8/7Q/p7/1k6 w - - 0 1", recognizeKQKP<White>, 0, true},
@@ -120,8 +122,10 @@ TEST(Recognizers, VerdictsAndScalesOnKnownPositions) {
     const Verdict v = runRecognizer(board.position);
     ASSERT_EQ(v.recognizer, c.recognizer) << c.fen;
     expectCase(c, v, "");
-    EXPECT_EQ(v.scale[White], c.whiteScale == Unchanged ? v.entryScale[White] : c.whiteScale) << c.fen;
-    EXPECT_EQ(v.scale[Black], c.blackScale == Unchanged ? v.entryScale[Black] : c.blackScale) << c.fen;
+    EXPECT_EQ(v.scale[White], c.whiteScale == Unchanged ? v.entryScale[White] : c.whiteScale)
+        << c.fen;
+    EXPECT_EQ(v.scale[Black], c.blackScale == Unchanged ? v.entryScale[Black] : c.blackScale)
+        << c.fen;
   }
 }
 

@@ -29,7 +29,9 @@ struct Evaluated {
   EvalTables tables;
   TestBoard board;
   EvalTable table;
-  explicit Evaluated(const char* fen) : board(fen) { computeEvalTable(tables.info, board.position, table); }
+  explicit Evaluated(const char* fen) : board(fen) {
+    computeEvalTable(tables.info, board.position, table);
+  }
   EvalInfo& info() { return tables.info; }
   // A row's terms without its piece-square sums.
   PackedScore terms(const char* row, bool white) {
@@ -39,7 +41,8 @@ struct Evaluated {
       if (std::string(table.rows[i].name) == row)
         for (int j = 0; j < psq.rowCount; ++j)
           if (std::string(psq.rows[j].name) == row)
-            return white ? table.rows[i].white - psq.rows[j].white : table.rows[i].black - psq.rows[j].black;
+            return white ? table.rows[i].white - psq.rows[j].white
+                         : table.rows[i].black - psq.rows[j].black;
     ADD_FAILURE() << "no row " << row;
     return 0;
   }
@@ -61,7 +64,8 @@ TEST(EvalTerms, PawnStructure) {
       // d5 passed (120,100) and the king term 6*3-3*5-6 = -3 times (0,6);
       // e6 connected (15,4), passed (240,170), protected (0,48), connected
       // passer with d5 (26,38)+(13,26) once, king term 24-18-7 = -1 times (0,12).
-      {"connected passers d5 e6", "k7/8/4P3/3P4/8/8/8/4K3 w - - 0 1", pack(120, 82) + pack(294, 274)},
+      {"connected passers d5 e6", "k7/8/4P3/3P4/8/8/8/4K3 w - - 0 1",
+       pack(120, 82) + pack(294, 274)},
       // Eight connected passers on the second rank, one island, all files.
       {"eight pawns on eight files", "7k/8/8/8/8/8/PPPPPPPP/K7 w - - 0 1", pack(98 - 10, 24 + 80)},
       {"no pawns", "7k/8/8/8/8/8/8/K7 w - - 0 1", 0},
@@ -85,9 +89,10 @@ TEST(EvalTerms, KingShelterAndStorm) {
     const char* king;
     int expected;
   } cases[] = {
-      {"7k/8/8/8/8/8/8/6K1 w - - 0 1", White, "g1", 295 + 65},    // no shelter pawn: 77 + 141 + 77
-      {"7k/8/8/8/8/8/8/7K w - - 0 1", White, "h1", 295 + 65},     // the h-file uses the same files
-      {"7k/8/8/8/8/8/5PPP/6K1 w - - 0 1", White, "g1", 25 + 65},  // all on the second rank: 0 becomes 25
+      {"7k/8/8/8/8/8/8/6K1 w - - 0 1", White, "g1", 295 + 65},  // no shelter pawn: 77 + 141 + 77
+      {"7k/8/8/8/8/8/8/7K w - - 0 1", White, "h1", 295 + 65},   // the h-file uses the same files
+      {"7k/8/8/8/8/8/5PPP/6K1 w - - 0 1", White, "g1",
+       25 + 65},  // all on the second rank: 0 becomes 25
       {"6k1/8/8/8/8/8/8/7K b - - 0 1", Black, "g8", 295 + 65},
       {"6k1/5ppp/8/8/8/8/8/7K b - - 0 1", Black, "g8", 25 + 65},
   };
@@ -106,10 +111,13 @@ TEST(EvalTerms, Outposts) {
     bool knight;
     PackedScore expected;
   } cases[] = {
-      {"knight defended, no enemy minor", "7k/8/8/3N4/4P3/8/8/K7 w - - 0 1", White, "d5", true, pack(80, 80)},
-      {"knight defended, enemy knight on light squares", "7k/8/8/3N4/4P3/7n/8/K7 w - - 0 1", White, "d5", true, pack(48, 48)},
+      {"knight defended, no enemy minor", "7k/8/8/3N4/4P3/8/8/K7 w - - 0 1", White, "d5", true,
+       pack(80, 80)},
+      {"knight defended, enemy knight on light squares", "7k/8/8/3N4/4P3/7n/8/K7 w - - 0 1", White,
+       "d5", true, pack(48, 48)},
       {"knight undefended", "7k/8/8/3N4/8/4P3/8/K7 w - - 0 1", White, "d5", true, pack(32, 32)},
-      {"an enemy pawn can still attack it", "7k/4p3/8/3N4/4P3/8/8/K7 w - - 0 1", White, "d5", true, 0},
+      {"an enemy pawn can still attack it", "7k/4p3/8/3N4/4P3/8/8/K7 w - - 0 1", White, "d5", true,
+       0},
       {"bishop defended", "7k/8/8/3B4/4P3/8/8/K7 w - - 0 1", White, "d5", false, pack(50, 50)},
       {"black knight defended", "k7/8/8/4p3/3n4/8/8/7K b - - 0 1", Black, "d4", true, pack(80, 80)},
   };
@@ -138,12 +146,16 @@ TEST(EvalTerms, RookFiles) {
     PackedScore expected;
   } cases[] = {
       {"open file", "7k/8/8/8/8/8/8/3R3K w - - 0 1", "d1", pack(8 + 57 + 25, 15 + 21)},
-      {"open file on the eighth rank", "3R4/7k/8/8/8/8/8/7K w - - 0 1", "d8", pack(8 + 57, 15 + 21)},
-      {"half-open before a lone pawn", "7k/8/3p4/8/8/8/8/3R3K w - - 0 1", "d1", pack(8 + 12 + 25, 15 + 12)},
-      {"half-open before a defended pawn", "7k/4p3/3p4/8/8/8/8/3R3K w - - 0 1", "d1", pack(8 + 25, 15)},
+      {"open file on the eighth rank", "3R4/7k/8/8/8/8/8/7K w - - 0 1", "d8",
+       pack(8 + 57, 15 + 21)},
+      {"half-open before a lone pawn", "7k/8/3p4/8/8/8/8/3R3K w - - 0 1", "d1",
+       pack(8 + 12 + 25, 15 + 12)},
+      {"half-open before a defended pawn", "7k/4p3/3p4/8/8/8/8/3R3K w - - 0 1", "d1",
+       pack(8 + 25, 15)},
       {"before a defended knight, own pawn beside", "7k/8/4p3/3n4/2P5/8/8/3R3K w - - 0 1", "d1",
        pack(8 + 37 + 25, 15 + 13)},
-      {"before a defended knight", "7k/8/4p3/3n4/8/8/8/3R3K w - - 0 1", "d1", pack(8 + 25 + 25, 15)},
+      {"before a defended knight", "7k/8/4p3/3n4/8/8/8/3R3K w - - 0 1", "d1",
+       pack(8 + 25 + 25, 15)},
       {"own pawn ahead", "7k/8/8/8/8/8/3P4/3R3K w - - 0 1", "d1", 0},
   };
   for (const auto& c : cases) {
@@ -178,7 +190,8 @@ TEST(EvalTerms, PassedPawnPaths) {
   };
   for (const auto& c : cases) {
     Evaluated e(c.fen);
-    EXPECT_EQ(text(passerPathTerm<White>(e.board.position, *e.board.position.state, sq(c.pawn))), text(c.expected))
+    EXPECT_EQ(text(passerPathTerm<White>(e.board.position, *e.board.position.state, sq(c.pawn))),
+              text(c.expected))
         << c.name;
   }
 }
@@ -197,7 +210,8 @@ TEST(EvalTerms, PassedPawns) {
       {"a7 against a rook", "8/PK6/8/8/8/7r/8/7k w - - 0 1", 0, pack(26, 412 - 168)},
       // e7 with its own rook in front and only rooks: remote (26,52) less
       // (0,15) and (20,35); the occupied front square gives no path term.
-      {"rook in front on the seventh", "4R3/4P3/7k/8/8/8/8/K7 w - - 0 1", 4, pack(26 - 20, 52 - 15 - 35)},
+      {"rook in front on the seventh", "4R3/4P3/7k/8/8/8/8/K7 w - - 0 1", 4,
+       pack(26 - 20, 52 - 15 - 35)},
   };
   for (const auto& c : cases) {
     Evaluated e(c.fen);

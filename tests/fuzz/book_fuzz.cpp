@@ -23,8 +23,10 @@ const char* const lookedUp[][2] = {
 void checkLookup(BookReader& reader, const Position& position, uint32_t random15) {
   BookMove list[MaxBookMoves + 1];
   const int count = findBookMoves(reader, position, list);
-  require(count >= 0 && count <= MaxBookMoves && list[count].move == 0, "a list of at most 255 moves, ended");
-  for (int i = 0; i < count; ++i) require(isGeneratedLegal(position, list[i].move), "a book move is legal");
+  require(count >= 0 && count <= MaxBookMoves && list[count].move == 0,
+          "a list of at most 255 moves, ended");
+  for (int i = 0; i < count; ++i)
+    require(isGeneratedLegal(position, list[i].move), "a book move is legal");
   const Move chosen = chooseBookMove(reader, position, random15);
   require(chosen == 0 || isGeneratedLegal(position, chosen), "the chosen book move is legal");
 }

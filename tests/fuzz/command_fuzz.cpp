@@ -29,8 +29,9 @@ struct RestOfLine {
   std::string text;
   TokenCursor cursor;
   explicit RestOfLine(const TokenCursor& from)
-      : text(from.position < from.length ? std::string(from.text + from.position, size_t(from.length - from.position))
-                                         : std::string()) {
+      : text(from.position < from.length
+                 ? std::string(from.text + from.position, size_t(from.length - from.position))
+                 : std::string()) {
     cursor = makeCursor(text.data(), ' ');
   }
 };
@@ -70,7 +71,8 @@ void setHarmlessOption(TokenCursor& cursor) {
   if (cursor.length - cursor.position > 200) return;
   RestOfLine rest(cursor);
   const std::string name = optionName(rest.cursor);
-  for (const char* allowed : {"MultiPV", "UCI_Chess960", "Ponder", "OwnBook", "Minimum Split Depth"})
+  for (const char* allowed :
+       {"MultiPV", "UCI_Chess960", "Ponder", "OwnBook", "Minimum Split Depth"})
     if (equalsIgnoringCase(name.c_str(), allowed)) {
       handleSetOption(cursor);
       return;

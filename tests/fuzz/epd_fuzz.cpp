@@ -24,7 +24,8 @@ void readAsTestLine(Position& position, const std::vector<std::string>& fields) 
   if (!setFen(position, state.epdText.c_str())) return;
   readSolutionMoves(state, position);
   for (size_t i = 1; i + 1 < fields.size(); ++i) readCreditList(state, position, fields[i]);
-  for (Move move : state.solutionMoves) require(isGeneratedLegal(position, move), "a solution move is legal");
+  for (Move move : state.solutionMoves)
+    require(isGeneratedLegal(position, move), "a solution move is legal");
   for (const CreditMove& credit : state.creditMoves)
     require(isGeneratedLegal(position, credit.move), "a credited move is legal");
   // The solving rules over the moves read, as a search would report them.
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) return 0;
   std::string line;
   int lines = 0;
-  for (LineRead read; (read = readEpdLine(file, line)) != LineRead::End && lines < MostLines; ++lines) {
+  for (LineRead read; (read = readEpdLine(file, line)) != LineRead::End && lines < MostLines;
+       ++lines) {
     require(read == LineRead::Line, "a short line is read whole");
     require(line.find('\n') == std::string::npos, "a line holds no line feed");
     const std::vector<std::string> fields = cutFields(line);

@@ -24,17 +24,20 @@ constexpr int MostMovesPlayed = 64;
 
 bool hasStandardCastlingFiles(const Position& p) {
   for (int colour : {White, Black})
-    if (p.kingFile[colour] != 4 || p.longRookFile[colour] != 0 || p.shortRookFile[colour] != 7) return false;
+    if (p.kingFile[colour] != 4 || p.longRookFile[colour] != 0 || p.shortRookFile[colour] != 7)
+      return false;
   return true;
 }
 
 void checkReadsBack(Position& position, Move move) {
   char text[16];
-  require(parseLegalMove(position, moveToSan(position, move, text)) == move, "algebraic notation reads back");
+  require(parseLegalMove(position, moveToSan(position, move, text)) == move,
+          "algebraic notation reads back");
   require(parseLegalMove(position, moveToCoordinates(move, true, text)) == move,
           "Chess960 coordinates read back");
   if (hasStandardCastlingFiles(position))
-    require(parseLegalMove(position, moveToCoordinates(move, false, text)) == move, "coordinates read back");
+    require(parseLegalMove(position, moveToCoordinates(move, false, text)) == move,
+            "coordinates read back");
 }
 
 }  // namespace
@@ -72,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unmakeMove(position, played[--playedCount]);
     require(isConsistent(position), "consistent after taking the move back");
   }
-  require(std::strcmp(writeFen(position, fenNow), startFen) == 0, "the starting position after taking all back");
+  require(std::strcmp(writeFen(position, fenNow), startFen) == 0,
+          "the starting position after taking all back");
   return 0;
 }

@@ -23,7 +23,8 @@ std::vector<Read> readAll(const std::string& bytes, size_t maxLength) {
   f = std::fopen(path.c_str(), "rb");
   std::vector<Read> reads;
   std::string line;
-  for (LineRead r; (r = readBoundedLine(f, line, maxLength)) != LineRead::End;) reads.push_back({r, line});
+  for (LineRead r; (r = readBoundedLine(f, line, maxLength)) != LineRead::End;)
+    reads.push_back({r, line});
   std::fclose(f);
   return reads;
 }

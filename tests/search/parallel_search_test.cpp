@@ -61,7 +61,8 @@ TEST_F(ParallelSearch, ThreadsSplitAndLeaveTheirPositionsWhole) {
       // Thread 0 is back at the root, the helpers idle.
       EXPECT_EQ(fenOf(searchThreads[0].position), fenOf(board.position));
       EXPECT_EQ(searchThreads[0].splitPointCount.load(), 0);
-      for (int i = 1; i < threads; ++i) EXPECT_NE(searchThreads[i].state.load(), int(ThreadSearching)) << i;
+      for (int i = 1; i < threads; ++i)
+        EXPECT_NE(searchThreads[i].state.load(), int(ThreadSearching)) << i;
     }
   }
   // Split points nest: a thread splits again below its own split point.

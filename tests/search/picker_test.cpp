@@ -23,22 +23,23 @@ const char* const quietFens[] = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
-    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",                       // pins along the rank
-    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",         // promotions with capture
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",                  // pins along the rank
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",  // promotions with capture
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
-    "4k3/8/8/KpP4r/8/8/8/8 w - b6 0 1",                                // en passant that opens the rank
-    "4k3/2p5/3p4/8/4N3/Q7/8/4R1K1 w - - 0 1",                          // losing capture with discovered check
-    "3k4/P7/8/8/8/8/6p1/K4R2 b - - 0 1",                               // promotions by push and capture
-    "Rr1k2r1/1pp2ppp/8/8/8/8/1PP2PPP/qR1K2R1 w GBgb - 0 1",            // Chess960, b-file rook
+    "4k3/8/8/KpP4r/8/8/8/8 w - b6 0 1",                      // en passant that opens the rank
+    "4k3/2p5/3p4/8/4N3/Q7/8/4R1K1 w - - 0 1",                // losing capture with discovered check
+    "3k4/P7/8/8/8/8/6p1/K4R2 b - - 0 1",                     // promotions by push and capture
+    "Rr1k2r1/1pp2ppp/8/8/8/8/1PP2PPP/qR1K2R1 w GBgb - 0 1",  // Chess960, b-file rook
     "nrk1rqbb/1pp1pppp/p7/3P1n2/P7/1N5P/1P1PPPP1/1RKNRQBB b EBeb - 0 6",
 };
 
 const char* const checkFens[] = {
-    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",  // bishop check, promotions around
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",  // bishop check, promotions
+                                                                         // around
     "4r1k1/8/8/8/8/5n2/8/R3K2R w KQ - 0 1",                              // double check
-    "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",                                 // the pawn checks: en passant replies
-    "8/8/8/6k1/3Pp3/8/8/2B1K3 b - d3 0 1",                               // the push uncovered a bishop: no en passant
-    "3k4/8/8/8/8/2N5/8/r3K2R w K - 0 1",                               // rook check: block or step aside
+    "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",    // the pawn checks: en passant replies
+    "8/8/8/6k1/3Pp3/8/8/2B1K3 b - d3 0 1",  // the push uncovered a bishop: no en passant
+    "3k4/8/8/8/8/2N5/8/r3K2R w K - 0 1",    // rook check: block or step aside
 };
 
 struct Yield {
@@ -79,7 +80,9 @@ std::vector<Move> illegalMoves(const Position& position) {
 }
 
 bool isCaptureLike(Move m) { return moveCaptured(m) || movePromotion(m) || isEnPassant(m); }
-bool isPlainQuiet(Move m) { return !moveCaptured(m) && !isEnPassant(m); }  // castling and under-promotions too
+bool isPlainQuiet(Move m) {
+  return !moveCaptured(m) && !isEnPassant(m);
+}  // castling and under-promotions too
 
 // The keys the generators write, for checking list order.
 uint32_t captureListKey(Move m) {
@@ -107,7 +110,8 @@ std::string fenOf(const Position& position) {
 }
 
 // Every legal move exactly once, nothing else.
-void expectExactlyLegal(const Position& position, const std::vector<Yield>& yields, const char* label) {
+void expectExactlyLegal(const Position& position, const std::vector<Yield>& yields,
+                        const char* label) {
   std::vector<Move> got;
   for (const Yield& y : yields) got.push_back(y.move);
   std::vector<Move> want = legalMoves(position);
@@ -209,8 +213,9 @@ TEST(Picker, NormalMode) {
         }
         if (y.stage == Quiets) {
           EXPECT_TRUE(isPlainQuiet(y.move)) << fen;
-          EXPECT_TRUE(y.move != stored.killer1 && y.move != stored.killer2 && y.move != stored.hash &&
-                      y.move != stored.mateKiller) << fen;
+          EXPECT_TRUE(y.move != stored.killer1 && y.move != stored.killer2 &&
+                      y.move != stored.hash && y.move != stored.mateKiller)
+              << fen;
         }
         const bool discoverer = p.state->blockers[p.sideToMove] & squareBit[moveFrom(y.move)];
         const bool byKing = pieceType(movePiece(y.move)) == KingType;
@@ -263,7 +268,8 @@ TEST(Picker, FutilityMode) {
       for (const Yield& y : yields) {
         const Move m = y.move;
         EXPECT_TRUE(seen.insert(m).second) << "yielded twice: " << fen;
-        EXPECT_TRUE(std::find(legal.begin(), legal.end(), m) != legal.end()) << "illegal: " << fen << " " << moveText(m) << " stage " << y.stage;
+        EXPECT_TRUE(std::find(legal.begin(), legal.end(), m) != legal.end())
+            << "illegal: " << fen << " " << moveText(m) << " stage " << y.stage;
         const Square to = moveTo(m);
         if (y.stage == FutilityCaptures) {
           const bool queenPush = !moveCaptured(m) && pieceType(movePromotion(m)) == QueenType;
@@ -298,7 +304,9 @@ TEST(Picker, FutilityModeTriesTheHashMoveFirst) {
   const std::vector<Yield> yields = drain(picker);
   ASSERT_FALSE(yields.empty());
   EXPECT_EQ(yields[0].move, ss.hashMove);
-  EXPECT_EQ(std::count_if(yields.begin(), yields.end(), [&](const Yield& y) { return y.move == ss.hashMove; }), 1);
+  EXPECT_EQ(std::count_if(yields.begin(), yields.end(),
+                          [&](const Yield& y) { return y.move == ss.hashMove; }),
+            1);
 }
 
 void checkEvasions(const Position& p, const Stored& stored, bool presorted, const char* fen) {

@@ -39,7 +39,8 @@ SearchResult search(const std::string& position, int depth, const std::string& l
 // Total of the console answers' node counts over the bench positions.
 unsigned long long benchNodes(const std::string& binary, int depth) {
   std::ifstream in(std::string(MORVANE_TEST_DATA) + "/bench.epd");
-  std::vector<std::string> script = {"setoption name Threads value 1", "setoption name Hash value 16",
+  std::vector<std::string> script = {"setoption name Threads value 1",
+                                     "setoption name Hash value 16",
                                      "setoption name Tablebase Usage value Disable"};
   for (std::string fen; std::getline(in, fen);) {
     if (fen.empty()) continue;
@@ -74,14 +75,19 @@ TEST(Search, MatesDrawsAndTraps) {
     std::string notMove;
   } cases[] = {
       {"mate in 1", "position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 4, "d1d8", "mate 1", ""},
-      {"mate in 2", "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 6, "d5f6", "mate 2", ""},
-      {"mate in 3", "position fen 1k5r/pP3ppp/3p2b1/1BN1n3/1Q2P3/P1B5/KP3P1P/7q w - - 1 1", 8, "c5a6", "mate 3", ""},
+      {"mate in 2",
+       "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", 6, "d5f6",
+       "mate 2", ""},
+      {"mate in 3", "position fen 1k5r/pP3ppp/3p2b1/1BN1n3/1Q2P3/P1B5/KP3P1P/7q w - - 1 1", 8,
+       "c5a6", "mate 3", ""},
       {"mated in 1", "position fen k7/8/8/8/8/1r6/r7/7K w - - 0 1", 4, "h1g1", "mate -1", ""},
       // Qc7 would stalemate the lone king; Qc8 mates.
-      {"stalemate avoided", "position fen k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 5, "c1c8", "mate 1", "c1c7"},
+      {"stalemate avoided", "position fen k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 5, "c1c8", "mate 1",
+       "c1c7"},
       // White is lost but can repeat the position of two moves ago.
       {"repetition taken by the side behind",
-       "position fen 3r3k/8/8/8/1q6/8/P7/6K1 w - - 0 1 moves g1h1 h8g8 h1g1 g8h8", 6, "g1h1", "cp 0", ""},
+       "position fen 3r3k/8/8/8/1q6/8/P7/6K1 w - - 0 1 moves g1h1 h8g8 h1g1 g8h8", 6, "g1h1",
+       "cp 0", ""},
   };
   for (const auto& c : cases) {
     const SearchResult r = search(c.position, c.depth);
@@ -136,7 +142,8 @@ TEST(Search, TacticsWithOneClearBestMove) {
       {"1R6/1brk2p1/4p2p/p1P1Pp2/P7/6P1/1P4P1/2R3K1 w - - 0 1", "b8b7"},
       {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7"},
   };
-  for (const auto& c : cases) EXPECT_EQ(search(std::string("position fen ") + c.fen, 10).bestmove, c.bestmove) << c.fen;
+  for (const auto& c : cases)
+    EXPECT_EQ(search(std::string("position fen ") + c.fen, 10).bestmove, c.bestmove) << c.fen;
 }
 
 TEST(Search, DeepForcingLinesStayInsideTheStacks) {
@@ -167,7 +174,8 @@ TEST(Search, BenchSignatureIsStable) {
   const unsigned long long generic = benchNodes(MORVANE_BINARY, depth);
   EXPECT_EQ(benchNodes(MORVANE_BINARY, depth), generic) << "two runs, two signatures";
   EXPECT_EQ(generic, expected) << "bench signature changed: update tests/data/bench_signature.txt";
-  EXPECT_EQ(benchNodes(MORVANE_SSE4_BINARY, depth), generic) << "the builds differ only in bit counting";
+  EXPECT_EQ(benchNodes(MORVANE_SSE4_BINARY, depth), generic)
+      << "the builds differ only in bit counting";
 }
 
 namespace {
@@ -199,11 +207,12 @@ TEST(Search, BenchAtTheConsoleRestoresWhatItChanged) {
   // Typed at the prompt, a short bench leaves the position and the options as
   // they were, and the engine goes on answering.
   const auto lines = runScript({"setoption name Threads value 2", "setoption name Hash value 8",
-                                "position fen 8/8/8/8/8/8/6k1/4K2R w K - 0 1", "bench 2", "perft 1", "bench 0",
-                                "go depth 3", "wait"});
+                                "position fen 8/8/8/8/8/8/6k1/4K2R w K - 0 1", "bench 2", "perft 1",
+                                "bench 0", "go depth 3", "wait"});
   EXPECT_GT(benchTotal(lines), 0u);
   EXPECT_TRUE(containsLine(lines, "12 nodes")) << "the position before the bench is back";
   EXPECT_TRUE(containsLine(lines, "bench depth must be 1 to 30"));
-  EXPECT_EQ(countLines(lines, "Hash table:    524288 entries"), 2) << "8 MB before and after the bench";
+  EXPECT_EQ(countLines(lines, "Hash table:    524288 entries"), 2)
+      << "8 MB before and after the bench";
   EXPECT_TRUE(containsLine(lines, "bestmove "));
 }

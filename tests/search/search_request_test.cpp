@@ -65,7 +65,8 @@ TEST_F(InProcessSearch, FindsAMateInTwoAndReportsEachIteration) {
   EXPECT_EQ(lines.back().first, best);
   for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i].depth, lines[i - 1].depth);
   EXPECT_EQ(holds, 1);
-  EXPECT_EQ(board.position.state->key, computeKey(board.position)) << "the root position is only read";
+  EXPECT_EQ(board.position.state->key, computeKey(board.position))
+      << "the root position is only read";
 }
 
 // A time hook that stops the search at a node count, checked at every node.
@@ -151,10 +152,12 @@ TEST_F(InProcessSearch, BestMoveStandsOutOnlyByARealMargin) {
     const char* fen;
     bool standsOut;
   } cases[] = {
-      {"rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", true},  // Nxh4 wins the queen
+      {"rnb1kbnr/pppp1ppp/8/4p3/4P2q/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+       true},  // Nxh4 wins the queen
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", false},
       {"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", false},  // many rook moves keep the win
-      {"7k/8/8/8/8/1r6/r7/6K1 w - - 0 1", false},  // mated whatever: the margin stays inside the window
+      {"7k/8/8/8/8/1r6/r7/6K1 w - - 0 1",
+       false},  // mated whatever: the margin stays inside the window
   };
   for (const auto& c : cases) {
     TestBoard board(c.fen);
@@ -170,7 +173,8 @@ TEST_F(InProcessSearch, BestMoveStandsOutOnlyByARealMargin) {
 
 TEST_F(InProcessSearch, SearchMovesAndMultiPv) {
   TestBoard board;
-  const Move only[2] = {encodeMove(6, 21, WhiteKnight), encodeMove(1, 18, WhiteKnight)};  // Nf3, Nc3
+  const Move only[2] = {encodeMove(6, 21, WhiteKnight),
+                        encodeMove(1, 18, WhiteKnight)};  // Nf3, Nc3
   SearchRequest request = requestFor(board.position, 4);
   request.searchMoves = only;
   request.searchMoveCount = 2;

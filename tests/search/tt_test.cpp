@@ -40,8 +40,9 @@ struct TableTest : testing::Test {
 
 std::string describe(const TTEntry& e) {
   char text[128];
-  std::snprintf(text, sizeof text, "{key %u move %x lower %d@%d upper %d@%d gen %d flags %d}", e.key32, e.move,
-                e.lowerValue, e.lowerDepth, e.upperValue, e.upperDepth, e.generation, e.flags);
+  std::snprintf(text, sizeof text, "{key %u move %x lower %d@%d upper %d@%d gen %d flags %d}",
+                e.key32, e.move, e.lowerValue, e.lowerDepth, e.upperValue, e.upperDepth,
+                e.generation, e.flags);
   return text;
 }
 
@@ -109,7 +110,8 @@ TEST_F(TableTest, AllocationFailureNeverLeavesTheEngineWithoutATable) {
   }
   // Once memory is there again the same request succeeds.
   platform::setAllocationLimitForTesting(0);
-  EXPECT_EQ(quietly(resizeHashTable, 64), "Hash table:   4194304 entries of 16 bytes =   64 MB total\n");
+  EXPECT_EQ(quietly(resizeHashTable, 64),
+            "Hash table:   4194304 entries of 16 bytes =   64 MB total\n");
 }
 
 // A fresh table's pages are mapped before anything uses it, not on the
@@ -137,8 +139,9 @@ TEST_F(TableTest, MateScoresReadBackAsTheSameMateDistance) {
   const struct {
     int value, storePly, readPly, expected;
   } cases[] = {
-      {32010, 3, 7, 32006}, {32010, 7, 3, 32014},   {32000, 0, 5, 31995},   {32000, 4, 0, 32004}, {31999, 3, 9, 31999},
-      {-32010, 3, 7, -32006}, {-32000, 2, 0, -32002}, {-31999, 3, 9, -31999}, {150, 0, 40, 150},
+      {32010, 3, 7, 32006},   {32010, 7, 3, 32014},   {32000, 0, 5, 31995},
+      {32000, 4, 0, 32004},   {31999, 3, 9, 31999},   {-32010, 3, 7, -32006},
+      {-32000, 2, 0, -32002}, {-31999, 3, 9, -31999}, {150, 0, 40, 150},
   };
   for (const auto& c : cases) {
     clearHashTable();
@@ -363,7 +366,8 @@ TEST_F(TableTest, QuiescencePvProbe) {
   Move move;
   int value;
   storeExact(K, 1, 20, 0, A);
-  EXPECT_TRUE(probeQuiescencePV(K, 50, 100, 0, move, value));  // any exact entry, whatever the window
+  EXPECT_TRUE(
+      probeQuiescencePV(K, 50, 100, 0, move, value));  // any exact entry, whatever the window
   EXPECT_EQ(value, 20);
   clearHashTable();
   storeLower(K, 1, 120, 0, A);

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstring>
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 EngineProcess::EngineProcess(const std::string& binary, const std::vector<std::string>& arguments) {
   int toChild[2], fromChild[2];
@@ -72,7 +74,9 @@ bool EngineProcess::readLine(std::string& line, int timeoutMs) {
       buffer_.erase(0, end + 1);
       return true;
     }
-    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       deadline - std::chrono::steady_clock::now())
+                       .count());
     if (left <= 0 || output_ < 0) return false;
     pollfd fd{output_, POLLIN, 0};
     if (poll(&fd, 1, left) <= 0) return false;
@@ -96,7 +100,9 @@ std::vector<std::string> EngineProcess::readUntil(const std::string& prefix, int
   found_ = false;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (true) {
-    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       deadline - std::chrono::steady_clock::now())
+                       .count());
     if (left <= 0 || !readLine(line, left)) break;
     lines.push_back(line);
     if (startsWith(line, prefix)) {
@@ -130,11 +136,13 @@ int EngineProcess::waitExit(int timeoutMs) {
 
 
 bool containsLine(const std::vector<std::string>& lines, const std::string& prefix) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& l) { return startsWith(l, prefix); });
 }
 
 int countLines(const std::vector<std::string>& lines, const std::string& prefix) {
-  return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); }));
+  return int(std::count_if(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return startsWith(l, prefix); }));
 }
 
 std::vector<std::string> runScript(const std::vector<std::string>& input, const std::string& binary,

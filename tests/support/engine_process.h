@@ -7,7 +7,8 @@
 
 class EngineProcess {
  public:
-  explicit EngineProcess(const std::string& binary = MORVANE_BINARY, const std::vector<std::string>& arguments = {});
+  explicit EngineProcess(const std::string& binary = MORVANE_BINARY,
+                         const std::vector<std::string>& arguments = {});
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
@@ -37,5 +38,6 @@ bool startsWith(const std::string& text, const std::string& prefix);
 bool containsLine(const std::vector<std::string>& lines, const std::string& prefix);
 int countLines(const std::vector<std::string>& lines, const std::string& prefix);
 // Runs the binary on a whole script (input then end of input) and returns its output.
-std::vector<std::string> runScript(const std::vector<std::string>& input, const std::string& binary = MORVANE_BINARY,
+std::vector<std::string> runScript(const std::vector<std::string>& input,
+                                   const std::string& binary = MORVANE_BINARY,
                                    const std::vector<std::string>& arguments = {});

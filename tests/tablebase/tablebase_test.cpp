@@ -83,14 +83,17 @@ TEST(TablebaseSetup, PathsAreCutIntoFoldersAndTheFilesCounted) {
       {"", 4, 0, 1, "GTB no tables found: no folder given"},
       {";;", 4, 0, 1, "GTB no tables found: no folder given"},
       // The scheme must match the files.
-      {";/usr/share/gaviotatb/gtb4;;/tmp", 1, 2, 1, "GTB no tables found in /usr/share/gaviotatb/gtb4;/tmp"},
+      {";/usr/share/gaviotatb/gtb4;;/tmp", 1, 2, 1,
+       "GTB no tables found in /usr/share/gaviotatb/gtb4;/tmp"},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
     shutdownTablebases();
     initialiseTablebases(debianFiles(c.path, c.compression));
     // The library says it is initialised whatever it found; the next line tells.
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string("GTB Init OK\n") + c.found + "\n\n") << c.path;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("GTB Init OK\n") + c.found + "\n\n")
+        << c.path;
     EXPECT_EQ(tablebaseFolderCount(), c.folders) << c.path;
     EXPECT_EQ(tbMaxPieces, c.maxPieces) << c.path;
   }
@@ -159,7 +162,8 @@ TEST(TablebaseProbes, ConcurrentProbesAgreeWithOneThread) {
     if (probeWdl(s.position, s.wdl) && probeDtm(s.position, s.dtm, s.plies)) ++answered;
     EXPECT_EQ(s.wdl, s.dtm);
   }
-  EXPECT_EQ(answered, int(samples.size())) << "every legal 3-man position without castling has an answer";
+  EXPECT_EQ(answered, int(samples.size()))
+      << "every legal 3-man position without castling has an answer";
 
   std::atomic<int> differences{0};
   std::vector<std::thread> threads;
@@ -169,8 +173,8 @@ TEST(TablebaseProbes, ConcurrentProbesAgreeWithOneThread) {
         for (size_t i = 0; i < samples.size(); ++i) {
           const Sample& s = samples[(i + 1531 * t) % samples.size()];
           int wdl = -1, dtm = -1, plies = -1;
-          if (!probeWdl(s.position, wdl) || !probeDtm(s.position, dtm, plies) || wdl != s.wdl || dtm != s.dtm ||
-              plies != s.plies)
+          if (!probeWdl(s.position, wdl) || !probeDtm(s.position, dtm, plies) || wdl != s.wdl ||
+              dtm != s.dtm || plies != s.plies)
             ++differences;
         }
     });

@@ -72,7 +72,9 @@ size_t matchCost(const Encoder& e, const Match& m) {
   if (e.level2)
     return 3 + (m.length - LongMatchBase) / 255 + farBytes;
   const size_t extraPieces =
-      m.length > MaxLevel1Match ? (m.length - MaxLevel1Match + Level1MatchPiece - 1) / Level1MatchPiece : 0;
+      m.length > MaxLevel1Match
+          ? (m.length - MaxLevel1Match + Level1MatchPiece - 1) / Level1MatchPiece
+          : 0;
   return 3 * (1 + extraPieces);
 }
 

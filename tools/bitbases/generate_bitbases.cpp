@@ -41,8 +41,8 @@ void printStatistics(const std::vector<Outcome>& kpk, const std::vector<Outcome>
   const size_t bounds[3][2] = {{0, KqkpHalfBits}, {KqkpHalfBits, kqkp.size()}, {0, kqkp.size()}};
   for (int h = 0; h < 3; ++h) {
     const Counts q = countOutcomes(kqkp, bounds[h][0], bounds[h][1]);
-    std::printf("KQKP %s: %ld queen side wins, %ld drawn, %ld pawn side wins, %ld impossible\n", halves[h],
-                q.whiteWins, q.draws, q.blackWins, q.impossible);
+    std::printf("KQKP %s: %ld queen side wins, %ld drawn, %ld pawn side wins, %ld impossible\n",
+                halves[h], q.whiteWins, q.draws, q.blackWins, q.impossible);
   }
 }
 
@@ -62,7 +62,8 @@ void writeBlock(std::FILE* out, const char* name, const std::vector<uint8_t>& bl
   std::fprintf(out, "\n};\nconst size_t %sSize = %zu;\n", name, block.size());
 }
 
-bool writeSource(const char* path, const std::vector<uint8_t>& kpkBlock, const std::vector<uint8_t>& kqkpBlock) {
+bool writeSource(const char* path, const std::vector<uint8_t>& kpkBlock,
+                 const std::vector<uint8_t>& kqkpBlock) {
   std::FILE* out = std::fopen(path, "w");
   if (!out) return false;
   std::fprintf(out,
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
   std::printf("KPK solved in %.2f s\n", secondsSince(start));
   const auto kqkpStart = std::chrono::steady_clock::now();
   const std::vector<Outcome> kqkp = solveKqkp(kpk);
-  std::printf("KQKP solved in %.2f s; both in %.2f s\n", secondsSince(kqkpStart), secondsSince(start));
+  std::printf("KQKP solved in %.2f s; both in %.2f s\n", secondsSince(kqkpStart),
+              secondsSince(start));
   printStatistics(kpk, kqkp);
   const std::vector<uint8_t> kpkBlock = compressChecked(packBits(kpk, Outcome::WhiteWins));
   const std::vector<uint8_t> kqkpBlock = compressChecked(packBits(kqkp, Outcome::Draw));
@@ -97,8 +99,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "generate_bitbases: a compressed block does not decode to its table\n");
     return 1;
   }
-  std::printf("compressed: KPK %d -> %zu bytes, KQKP %d -> %zu bytes\n", KpkBytes, kpkBlock.size(), KqkpBytes,
-              kqkpBlock.size());
+  std::printf("compressed: KPK %d -> %zu bytes, KQKP %d -> %zu bytes\n", KpkBytes, kpkBlock.size(),
+              KqkpBytes, kqkpBlock.size());
   if (!writeSource(path, kpkBlock, kqkpBlock)) {
     std::fprintf(stderr, "generate_bitbases: cannot write %s\n", path);
     return 1;

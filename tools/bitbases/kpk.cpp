@@ -18,8 +18,8 @@ uint32_t positionCount(const KpkGame&) { return uint32_t(KpkBytes) * 8; }
 
 Men menAt(uint32_t index) {
   const int pawnIndex = int(index >> 13);
-  return {Square((index >> 7) & 63), Square((index >> 1) & 63), makeSquare(pawnIndex % 4, pawnIndex / 4 + 1),
-          NoSquare, int(index & 1)};
+  return {Square((index >> 7) & 63), Square((index >> 1) & 63),
+          makeSquare(pawnIndex % 4, pawnIndex / 4 + 1), NoSquare, int(index & 1)};
 }
 
 uint32_t indexOf(const Men& men) {

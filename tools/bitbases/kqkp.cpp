@@ -29,11 +29,13 @@ uint32_t positionCount(const KqkpGame&) { return PositionsPerPawn; }
 
 // kqkpIndex's order, with the black king on the whole board.
 Men menAt(const KqkpGame& game, uint32_t index) {
-  return {Square(index & 63), Square((index >> 12) & 63), Square((index >> 6) & 63), game.pawn, int(index >> 18)};
+  return {Square(index & 63), Square((index >> 12) & 63), Square((index >> 6) & 63), game.pawn,
+          int(index >> 18)};
 }
 
 uint32_t indexOf(const Men& men) {
-  return ((uint32_t(men.sideToMove) * 64 + men.blackKing) * 64 + men.whitePiece) * 64 + men.whiteKing;
+  return ((uint32_t(men.sideToMove) * 64 + men.blackKing) * 64 + men.whitePiece) * 64 +
+         men.whiteKing;
 }
 
 // Black has taken the queen and white moves: KPK with the colours and the
@@ -44,7 +46,8 @@ Value afterQueenTaken(const ExitTables& exits, const Men& after) {
 }
 
 // The kind of promoted piece does not change whether the black king is safe.
-void tallyPromotionsOn(const ExitTables& exits, const Men& men, Square to, bool capture, MoveTally& tally) {
+void tallyPromotionsOn(const ExitTables& exits, const Men& men, Square to, bool capture,
+                       MoveTally& tally) {
   const Men after{men.whiteKing, men.blackKing, capture ? NoSquare : men.whitePiece, to, White};
   if (!isLegal({capture ? NoPieceType : QueenType, QueenType}, after)) return;
   for (int p = 0; p < 4; ++p) {
@@ -73,8 +76,8 @@ bool tallyMoves(const KqkpGame& game, uint32_t index, MoveTally& tally) {
     tally.tableMoves += popCount(targets & ~enemy);
     if (!(targets & enemy)) continue;
     const Men after = afterMove(men, king, lowestSquare(enemy));
-    const Value value =
-        men.sideToMove == White ? pawnlessValue(exits.queenVsKing, after) : afterQueenTaken(exits, after);
+    const Value value = men.sideToMove == White ? pawnlessValue(exits.queenVsKing, after)
+                                                : afterQueenTaken(exits, after);
     addExit(tally, valueBeforeMove(value));
   }
   if (men.sideToMove == Black) tallyPawnMoves(exits, men, tally);
@@ -95,8 +98,8 @@ void solveExitTables(ExitTables& exits) {
   exits.queenVsKing = solvePawnless({QueenType, NoPieceType}, {});
   for (int p = 0; p < 4; ++p) {
     exits.kingVsPromoted[p] = solvePawnless({NoPieceType, PromotionTypes[p]}, {});
-    exits.queenVsPromoted[p] =
-        solvePawnless({QueenType, PromotionTypes[p]}, {&exits.queenVsKing, &exits.kingVsPromoted[p]});
+    exits.queenVsPromoted[p] = solvePawnless({QueenType, PromotionTypes[p]},
+                                             {&exits.queenVsKing, &exits.kingVsPromoted[p]});
   }
 }
 
@@ -114,7 +117,8 @@ std::vector<Outcome> solveKqkp(const std::vector<Outcome>& kpk) {
     for (uint32_t i = 0; i < PositionsPerPawn; ++i) {
       const Men men = menAt(game, i);
       if (men.blackKing < 32)
-        outcomes[half * KqkpHalfBits + kqkpIndex(men.whiteKing, men.blackKing, men.whitePiece, men.sideToMove)] =
+        outcomes[half * KqkpHalfBits +
+                 kqkpIndex(men.whiteKing, men.blackKing, men.whitePiece, men.sideToMove)] =
             outcomeOf(values[i], men.sideToMove);
     }
   }

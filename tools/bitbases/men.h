@@ -20,15 +20,27 @@ struct PieceSet {
   int white, black;
 };
 
-inline int typeOfPiece(const PieceSet& pieces, int colour) { return colour == White ? pieces.white : pieces.black; }
+inline int typeOfPiece(const PieceSet& pieces, int colour) {
+  return colour == White ? pieces.white : pieces.black;
+}
 
-inline Square& kingOf(Men& men, int colour) { return colour == White ? men.whiteKing : men.blackKing; }
-inline Square kingOf(const Men& men, int colour) { return colour == White ? men.whiteKing : men.blackKing; }
-inline Square& pieceOf(Men& men, int colour) { return colour == White ? men.whitePiece : men.blackPiece; }
-inline Square pieceOf(const Men& men, int colour) { return colour == White ? men.whitePiece : men.blackPiece; }
+inline Square& kingOf(Men& men, int colour) {
+  return colour == White ? men.whiteKing : men.blackKing;
+}
+inline Square kingOf(const Men& men, int colour) {
+  return colour == White ? men.whiteKing : men.blackKing;
+}
+inline Square& pieceOf(Men& men, int colour) {
+  return colour == White ? men.whitePiece : men.blackPiece;
+}
+inline Square pieceOf(const Men& men, int colour) {
+  return colour == White ? men.whitePiece : men.blackPiece;
+}
 
 inline Bitboard bitOf(Square s) { return s == NoSquare ? 0 : squareBit[s]; }
-inline Bitboard menOf(const Men& men, int colour) { return bitOf(kingOf(men, colour)) | bitOf(pieceOf(men, colour)); }
+inline Bitboard menOf(const Men& men, int colour) {
+  return bitOf(kingOf(men, colour)) | bitOf(pieceOf(men, colour));
+}
 inline Bitboard occupancy(const Men& men) { return menOf(men, White) | menOf(men, Black); }
 
 inline Bitboard attacksOfMan(int type, int colour, Square from, Bitboard occupied) {
@@ -39,7 +51,8 @@ inline bool attackedBy(const PieceSet& pieces, const Men& men, int colour, Squar
   const Bitboard targetBit = bitOf(target);
   if (kingAttackTable[kingOf(men, colour)] & targetBit) return true;
   const Square from = pieceOf(men, colour);
-  return from != NoSquare && (attacksOfMan(typeOfPiece(pieces, colour), colour, from, occupancy(men)) & targetBit);
+  return from != NoSquare &&
+         (attacksOfMan(typeOfPiece(pieces, colour), colour, from, occupancy(men)) & targetBit);
 }
 
 inline bool inCheck(const PieceSet& pieces, const Men& men) {
@@ -68,11 +81,13 @@ inline Bitboard legalTargets(const PieceSet& pieces, const Men& men, bool king) 
   const Square from = king ? kingOf(men, us) : pieceOf(men, us);
   if (from == NoSquare) return 0;
   const Bitboard occupied = occupancy(men);
-  const Bitboard targets = attacksOfType(king ? KingType : typeOfPiece(pieces, us), from, occupied) &
-                           ~menOf(men, us) & ~bitOf(kingOf(men, them));
+  const Bitboard targets =
+      attacksOfType(king ? KingType : typeOfPiece(pieces, us), from, occupied) & ~menOf(men, us) &
+      ~bitOf(kingOf(men, them));
   const Square enemy = pieceOf(men, them);
-  const Bitboard enemyAttacks =
-      enemy == NoSquare ? 0 : attacksOfMan(typeOfPiece(pieces, them), them, enemy, occupied ^ squareBit[from]);
+  const Bitboard enemyAttacks = enemy == NoSquare ? 0
+                                                  : attacksOfMan(typeOfPiece(pieces, them), them,
+                                                                 enemy, occupied ^ squareBit[from]);
   if (king) return targets & ~enemyAttacks & ~kingAttackTable[kingOf(men, them)];
   const Square ourKing = kingOf(men, us);
   if (!(enemyAttacks & squareBit[ourKing])) return targets;

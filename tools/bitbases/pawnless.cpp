@@ -17,19 +17,21 @@ struct PawnlessGame {
 uint32_t pieceSquares(int type) { return type == NoPieceType ? 1 : 64; }
 
 uint32_t positionCount(const PawnlessGame& game) {
-  return 2 * QuadrantSquares * 64 * pieceSquares(game.pieces.white) * pieceSquares(game.pieces.black);
+  return 2 * QuadrantSquares * 64 * pieceSquares(game.pieces.white) *
+         pieceSquares(game.pieces.black);
 }
 
 Men canonical(Men men) {
   const int flip = (fileOf(men.whiteKing) >= 4 ? 7 : 0) | (rankOf(men.whiteKing) >= 4 ? 56 : 0);
   auto mirror = [flip](Square s) { return s == NoSquare ? s : s ^ flip; };
-  return {mirror(men.whiteKing), mirror(men.blackKing), mirror(men.whitePiece), mirror(men.blackPiece),
-          men.sideToMove};
+  return {mirror(men.whiteKing), mirror(men.blackKing), mirror(men.whitePiece),
+          mirror(men.blackPiece), men.sideToMove};
 }
 
 // For men already in canonical form.
 uint32_t indexOf(const PieceSet& pieces, const Men& men) {
-  uint32_t index = men.sideToMove * QuadrantSquares + rankOf(men.whiteKing) * 4 + fileOf(men.whiteKing);
+  uint32_t index =
+      men.sideToMove * QuadrantSquares + rankOf(men.whiteKing) * 4 + fileOf(men.whiteKing);
   index = index * 64 + men.blackKing;
   if (pieces.white != NoPieceType) index = index * 64 + men.whitePiece;
   if (pieces.black != NoPieceType) index = index * 64 + men.blackPiece;
@@ -48,8 +50,8 @@ Men menAt(const PieceSet& pieces, uint32_t index) {
 }
 
 void tallyCapture(const PawnlessGame& game, const Men& after, MoveTally& tally) {
-  const PawnlessTable* table =
-      after.sideToMove == Black ? game.captures.afterWhiteCaptures : game.captures.afterBlackCaptures;
+  const PawnlessTable* table = after.sideToMove == Black ? game.captures.afterWhiteCaptures
+                                                         : game.captures.afterBlackCaptures;
   addExit(tally, table ? valueBeforeMove(pawnlessValue(*table, after)) : Value::Draw);
 }
 
@@ -85,8 +87,8 @@ bool inQuadrant(Square s) { return fileOf(s) < 4 && rankOf(s) < 4; }
 
 // Leaving the quadrant, the king's un-move mirrors the whole position.
 template <class Visit>
-void unmoveWhiteKing(const PieceSet& pieces, const Men& men, uint32_t whiteToMove, const Strides& strides,
-                     Visit visit) {
+void unmoveWhiteKing(const PieceSet& pieces, const Men& men, uint32_t whiteToMove,
+                     const Strides& strides, Visit visit) {
   for (Bitboard from = kingAttackTable[men.whiteKing] & ~occupancy(men); from;) {
     const Square before = popLowest(from);
     if (inQuadrant(before)) {
@@ -105,7 +107,8 @@ void forEachPredecessor(const PawnlessGame& game, uint32_t index, Visit visit) {
   const Men men = menAt(game.pieces, index);
   const int mover = men.sideToMove ^ 1;
   const Strides strides = stridesOf(game.pieces);
-  const uint32_t moverToMove = mover == White ? index - strides.sideToMove : index + strides.sideToMove;
+  const uint32_t moverToMove =
+      mover == White ? index - strides.sideToMove : index + strides.sideToMove;
   const Bitboard empty = ~occupancy(men);
   auto stepBack = [&](Square at, int type, uint32_t stride) {
     for (Bitboard from = attacksOfType(type, at, ~empty) & empty; from;)
@@ -113,7 +116,8 @@ void forEachPredecessor(const PawnlessGame& game, uint32_t index, Visit visit) {
   };
   const Square piece = pieceOf(men, mover);
   if (piece != NoSquare)
-    stepBack(piece, typeOfPiece(game.pieces, mover), mover == White ? strides.whitePiece : strides.blackPiece);
+    stepBack(piece, typeOfPiece(game.pieces, mover),
+             mover == White ? strides.whitePiece : strides.blackPiece);
   if (mover == White) unmoveWhiteKing(game.pieces, men, moverToMove, strides, visit);
   else stepBack(men.blackKing, KingType, strides.blackKing);
 }

@@ -30,7 +30,8 @@ struct MoveTally {
 };
 
 inline void addExit(MoveTally& tally, Value forMover) {
-  if (!tally.anyExit || forMover == Value::Win || (forMover == Value::Draw && tally.bestExit == Value::Loss))
+  if (!tally.anyExit || forMover == Value::Win ||
+      (forMover == Value::Draw && tally.bestExit == Value::Loss))
     tally.bestExit = forMover;
   tally.anyExit = true;
 }
