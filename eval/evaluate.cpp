@@ -3,9 +3,6 @@
 // groups walked by eval/terms.cpp), then scaling, tempo and fifty-move damping.
 #include "eval/evaluate.h"
 
-#include "board/attacks.h"
-#include "board/bitops.h"
-#include "board/colour.h"
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/ordertables.h"

@@ -149,10 +149,10 @@ PackedScore queenLine(Side<Us>& side, Square s) {
                     line & BishopLines ? queenDiagonalPin : queenLinePin);
 }
 
-// A minor piece on an outpost square that no enemy pawn can ever attack:
-// more when an own pawn defends it, most when no enemy minor can contest it.
 }  // namespace
 
+// A minor piece on an outpost square that no enemy pawn can ever attack:
+// more when an own pawn defends it, most when no enemy minor can contest it.
 template <int Us>
 PackedScore outpostTerm(const EvalInfo& info, Square s, bool knight) {
   using T = ColourTraits<Us>;

@@ -29,6 +29,9 @@ MaterialSignature materialSignature(const char* name) {
 
 namespace {
 
+// Two bishops of one side on squares of both colours.
+constexpr PackedScore BishopPair = pack(81, 113);
+
 void addRecognizer(uint32_t signature, Recognizer recognizer) {
   if (recognizers.count >= int(sizeof recognizers.entries / sizeof recognizers.entries[0])) return;
   recognizers.entries[recognizers.count++] = RecognizerEntry{signature, recognizer};
@@ -67,10 +70,9 @@ void initRecognizers() {
   // Symmetric material: one entry serves both colours.
   addRecognizer(materialSignature("KPKP").signature, recognizeKPKP);
 
-  const PackedScore pair = pack(81, 113);
   for (int colours = 0; colours < 16; ++colours) {
     bishopPairBonus[colours] = 0;
-    if ((colours & 3) == 3) bishopPairBonus[colours] += pair;
-    if ((colours & 12) == 12) bishopPairBonus[colours] -= pair;
+    if ((colours & 3) == 3) bishopPairBonus[colours] += BishopPair;
+    if ((colours & 12) == 12) bishopPairBonus[colours] -= BishopPair;
   }
 }

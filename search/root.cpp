@@ -541,7 +541,8 @@ Move iterativeDeepening(const SearchRequest& request) {
   ctx.failHighCount = 0;
   ctx.startTime = platform::wallClockMs();
 
-  // 2. Book, first-search bonus, poll interval; a new table generation.
+  // 2. The caller's start: a book move that replaces the search, or the
+  // poll interval; a new table generation.
   const SearchStart start = searchHooks.startOfSearch();
   ctx.pollMask = start.pollMask;
   if (start.bookMove) {

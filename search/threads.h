@@ -82,8 +82,8 @@ extern std::atomic<int> mostSplitPointsOwned;
 // Threads 1 to 15 start on their loop and go to sleep; shutdown ends them.
 void createThreads();
 void shutdownThreads();
-// At the start of a search: clears the stop flags and wakes the helpers;
-// at its end they go back to sleep.
+// At the start of a search the helpers wake (the stop flags stay as the
+// caller left them); at its end they go back to sleep.
 void wakeThreads();
 void sendThreadsToSleep();
 bool threadAvailable(int index, int splitter);
