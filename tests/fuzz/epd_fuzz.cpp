@@ -10,6 +10,7 @@
 
 #include "board/notation.h"
 #include "epd/suite.h"
+#include "platform/line_reader.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -57,10 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) return 0;
   std::string line;
   int lines = 0;
-  for (LineRead read; (read = readEpdLine(file, line)) != LineRead::End && lines < MostLines;
+  for (LineRead read; (read = readBoundedLine(file, line)) != LineRead::End && lines < MostLines;
        ++lines) {
     require(read == LineRead::Line, "a short line is read whole");
     require(line.find('\n') == std::string::npos, "a line holds no line feed");
+    require(line.find('\0') == std::string::npos, "a line's text ends at its first NUL");
     const std::vector<std::string> fields = cutFields(line);
     require(!fields.empty(), "a line has a first field");
     setStartPosition(board.position, &board.records[0]);
