@@ -120,7 +120,7 @@ void dispatchCommand(char* text, const CommandEntry* table) {
   const char* word = cursor.next();
   for (const CommandEntry* entry = table; entry->handler; ++entry)
     if (equalsIgnoringCase(word, entry->name)) {
-      if (!runsDuringSearch(entry->handler)) stopSearch();
+      if (!runsDuringSearch(entry->handler)) raiseStopAndWait();
       entry->handler(cursor);
       return;
     }
@@ -130,7 +130,7 @@ void dispatchCommand(char* text, const CommandEntry* table) {
     std::printf("invalid move or command: %s\n", word);
     return;
   }
-  stopSearch();
+  raiseStopAndWait();
   if (Move move = parseLegalMove(game.position, word)) {
     applyGameMove(game, move);
     return;

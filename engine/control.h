@@ -35,7 +35,10 @@ extern SearchLimits workingLimits;  // the running search's copy
 extern EngineControl engineControl;
 extern std::atomic<int> engineCommand;
 extern std::atomic<bool> pondering;
-extern std::atomic<bool> stopRequested;
+// The engine's stop: raised by "stop", "quit", a new "go" and the clock,
+// cleared when the next search is handed over. It ends a held answer; the
+// search itself stops on its own flags, which raiseStop raises with it.
+extern std::atomic<bool> stopRaised;
 static_assert(sizeof(std::atomic<bool>) == 1, "stop and pondering flags are single bytes");
 
 void startEngine();
@@ -43,9 +46,10 @@ void startEngine();
 // engine thread's routine, which the EPD runner calls on the main thread.
 void runSearchOnThisThread();
 void signalEngine(int command);
-void stopSearch();
+// Raises the stop and waits until the running search has answered.
+void raiseStopAndWait();
 void waitForIdle(int milliseconds);  // -1: without limit
-void raiseStop();
+void raiseStop();  // without waiting
 void shutdownEngine();
 // The game reset of a new game: start position, tables cleared, newGame set.
 void resetForNewGame();

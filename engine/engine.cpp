@@ -25,7 +25,7 @@ SearchLimits workingLimits;
 EngineControl engineControl;
 std::atomic<int> engineCommand{CommandSearch};
 std::atomic<bool> pondering{false};
-std::atomic<bool> stopRequested{false};
+std::atomic<bool> stopRaised{false};
 
 namespace {
 
@@ -40,7 +40,7 @@ int givenRootMoveCount = 0;
 void holdAnswer() {
   auto held = [] {
     return (pondering.load(std::memory_order_relaxed) || workingLimits.infinite) &&
-           !stopRequested.load(std::memory_order_relaxed);
+           !stopRaised.load(std::memory_order_relaxed);
   };
   if (!held()) return;
   engineControl.holding.store(true);
@@ -66,7 +66,7 @@ void think() {
   // Only a clock search may stop early on an easy move.
   if (!workingLimits.fixedLimit) request.standOutMargin = EasyMoveMargin;
   iterativeDeepening(request);
-  stopRequested.store(false);
+  stopRaised.store(false);
   // Idle only once the answer is out, so that "stop" returns after it.
   printAnswer();
   engineControl.idle.store(true);
@@ -75,7 +75,7 @@ void think() {
 void engineLoop(void*) {
   seedRandom(engineRandom, uint32_t(currentTimeMs()));
   for (;;) {
-    stopRequested.store(false);
+    stopRaised.store(false);
     platform::signalEvent(idleEvent);
     platform::waitEvent(startEvent);
     const int command = engineCommand.load();
@@ -89,8 +89,8 @@ void engineLoop(void*) {
 void runSearchOnThisThread() { think(); }
 
 void raiseStop() {
-  stopRequested.store(true);
-  raiseThreadStops();
+  stopRaised.store(true);
+  raiseSearchStop();
 }
 
 void waitForIdle(int milliseconds) {
@@ -117,7 +117,7 @@ void waitForAnswerOrHold(int milliseconds) {
 
 }  // namespace
 
-void stopSearch() {
+void raiseStopAndWait() {
   if (engineControl.idle.load()) return;
   raiseStop();
   waitForIdle(-1);
@@ -130,12 +130,12 @@ void signalEngine(int command) {
     pondering.store(false);
     return;
   }
-  if (!engineControl.idle.load()) stopSearch();
+  if (!engineControl.idle.load()) raiseStopAndWait();
   platform::waitEvent(idleEvent);
   // A stop raised while the previous search was ending belongs to that
   // search; one raised from here on is kept by the new search.
-  stopRequested.store(false);
-  clearThreadStops();
+  stopRaised.store(false);
+  clearSearchStop();
   engineControl.idle.store(false);
   engineCommand.store(command);
   pondering.store(command == CommandPonder);
@@ -171,7 +171,7 @@ void startEngine() {
 }
 
 void shutdownEngine() {
-  stopSearch();
+  raiseStopAndWait();
   signalEngine(CommandExit);
   platform::joinThread(engineThread);
   engineThread = nullptr;
@@ -197,7 +197,7 @@ bool isGoKeyword(const char* word) {
 void handleGo(TokenCursor& cursor) {
   // A running search ends first: in console mode its output plays moves on
   // the game position, which "searchmoves" is read against.
-  stopSearch();
+  raiseStopAndWait();
   applyPendingTablebaseSettings();
   // The search's clock starts on the engine thread: a table still being
   // mapped must not take from its time.
@@ -260,7 +260,7 @@ void handleGo(TokenCursor& cursor) {
   // budget at all: search as a bare "go" does.
   if (limits.fixedLimit && !limits.moveTime && !limits.depthLimit && !limits.nodeLimit)
     limits.moveTime = 10000;
-  stopSearch();
+  raiseStopAndWait();
   searchLimits = limits;
   engineControl.rootMovesGiven = givenRootMoveCount > 0;
   searchHooks.reportCallback = uciMode ? reportUci : reportConsole;
@@ -271,7 +271,7 @@ void handleGo(TokenCursor& cursor) {
   signalEngine(ponder ? CommandPonder : CommandSearch);
 }
 
-void handleStop(TokenCursor&) { stopSearch(); }
+void handleStop(TokenCursor&) { raiseStopAndWait(); }
 
 void handlePonderHit(TokenCursor&) {
   if (pondering.load()) signalEngine(CommandPonderHit);
@@ -283,6 +283,6 @@ void handleWait(TokenCursor& cursor) {
 }
 
 void handleQuit(TokenCursor&) {
-  stopSearch();
+  raiseStopAndWait();
   quitRequested = true;
 }

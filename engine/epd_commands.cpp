@@ -65,8 +65,8 @@ void printSolutionMoves() {
 // A clean start for each position: no book move, empty tables, and no stop
 // left over from the last position's search.
 void prepareSearch() {
-  stopRequested.store(false);
-  clearThreadStops();
+  stopRaised.store(false);
+  clearSearchStop();
   for (int i = 0; i < threadCount; ++i) clearEvalTables(searchThreads[i].eval);
   searchesSinceReset = 9999;
   clearHashTable();

@@ -41,14 +41,14 @@ void writeMultiPv(int value) { settings.multiPv = value; }
 
 void applyThreads(const char*, int number) {
   // The threads' tables change: a running search ends first.
-  if (clamp(number, 1, MaxThreads) != threadCount.load()) stopSearch();
+  if (clamp(number, 1, MaxThreads) != threadCount.load()) raiseStopAndWait();
   setThreadCount(number);
 }
 int readThreads() { return threadCount.load(); }
 void writeThreads(int value) { setThreadCount(value); }
 
 void applySplitDepth(const char*, int number) {
-  stopSearch();  // the threads read the split depths without a lock
+  raiseStopAndWait();  // the threads read the split depths without a lock
   setMinSplitDepth(number);
 }
 

@@ -91,7 +91,7 @@ TimeCheck checkTime(const SearchProgress& progress) {
       return check;
     }
     check.pollMask = maskBelow(int64_t(uint32_t(remaining)));
-    check.stop = stopRequested.load(std::memory_order_relaxed);
+    check.stop = stopRaised.load(std::memory_order_relaxed);
     return check;
   }
   int64_t w = 2048;
@@ -113,7 +113,7 @@ TimeCheck checkTime(const SearchProgress& progress) {
     }
   }
   check.pollMask = maskBelow(w + 5);
-  check.stop = stopRequested.load(std::memory_order_relaxed);
+  check.stop = stopRaised.load(std::memory_order_relaxed);
   return check;
 }
 

@@ -55,7 +55,7 @@ bool enterNode(SearchThread& t) {
       timeCheckStops()) {
     // Every thread must stop, whatever the hook did itself; in the first
     // iteration the stop waits for its end.
-    raiseThreadStops();
+    raiseSearchStop();
     return !stopped(t);
   }
   return true;

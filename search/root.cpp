@@ -546,7 +546,7 @@ Move iterativeDeepening(const SearchRequest& request) {
   const SearchStart start = searchHooks.startOfSearch();
   ctx.pollMask = start.pollMask;
   if (start.bookMove) {
-    releaseHeldStops();
+    releaseHeldSearchStop();
     ctx.bestMove = start.bookMove;
     searchHooks.holdAnswer();
     return start.bookMove;
@@ -556,7 +556,7 @@ Move iterativeDeepening(const SearchRequest& request) {
 
   // 3. No legal move: mate or stalemate.
   if (list.count == 0) {
-    releaseHeldStops();
+    releaseHeldSearchStop();
     sendThreadsToSleep();
     searchHooks.holdAnswer();
     return 0;
@@ -567,7 +567,7 @@ Move iterativeDeepening(const SearchRequest& request) {
   ctx.rootSide = t.position.sideToMove;
   prescoreRootMoves(t, request.tablebaseRootMen);
   if (tablebasesDecideRoot(t)) {
-    releaseHeldStops();
+    releaseHeldSearchStop();
     sendThreadsToSleep();
     searchHooks.holdAnswer();
     return ctx.bestMove;
@@ -587,7 +587,7 @@ Move iterativeDeepening(const SearchRequest& request) {
     if (!searchIteration(t, ss, depth, window)) break;
     // A stop held back during the first iteration takes effect now: its
     // result is the answer.
-    if (depth == 1) releaseHeldStops();
+    if (depth == 1) releaseHeldSearchStop();
     if (stopped(t) || (request.depthLimit && depth >= request.depthLimit)) break;
     sortRootMovesWithNodes(list);
     moveToFront(list, ctx.bestMove);

@@ -94,7 +94,7 @@ void checkTimeWhileWaiting(SearchThread& t, int64_t& lastCheck) {
   const int64_t now = platform::wallClockMs();
   if (now == lastCheck) return;
   lastCheck = now;
-  if (timeCheckStops()) raiseThreadStops();
+  if (timeCheckStops()) raiseSearchStop();
 }
 
 // After a share of work: the thread stops only if the whole search does. A

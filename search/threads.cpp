@@ -57,7 +57,7 @@ void stopEveryThread() {
 
 }  // namespace
 
-void raiseThreadStops() {
+void raiseSearchStop() {
   // Sequentially consistent: a helper resetting its own flag after its work
   // either sees this or is overwritten by it, and the release of a held stop
   // either sees it raised or is seen as released here.
@@ -65,13 +65,13 @@ void raiseThreadStops() {
   if (!stopsHeldBack.load()) stopEveryThread();
 }
 
-void clearThreadStops() {
+void clearSearchStop() {
   searchStopRaised.store(false, std::memory_order_relaxed);
   for (auto& thread : searchThreads) thread.stop.store(false, std::memory_order_relaxed);
   stopsHeldBack.store(true);
 }
 
-void releaseHeldStops() {
+void releaseHeldSearchStop() {
   stopsHeldBack.store(false);
   if (searchStopRaised.load()) stopEveryThread();
 }

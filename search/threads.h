@@ -38,6 +38,8 @@ struct SearchThread {
   SplitPoint* currentSplitPoint = nullptr;
   std::atomic<int32_t> splitPointCount{0};  // own split points still active
   std::atomic<int> state{ThreadAsleep};
+  // Raised for the whole search or by a cutoff at a split point above the
+  // thread; the node routines read it with stopped().
   std::atomic<bool> stop{false};
   std::atomic<uint64_t> nodes{0};
   std::atomic<uint64_t> tbHits{0};
@@ -66,9 +68,9 @@ void freeThreadTables();
 // iteration (well under a millisecond), so that even a stop at once answers
 // with a searched move: from the clearing on, a raised stop is held back
 // until the search releases it after that iteration.
-void raiseThreadStops();
-void clearThreadStops();
-void releaseHeldStops();
+void raiseSearchStop();
+void clearSearchStop();
+void releaseHeldSearchStop();
 // The stop of the whole search (not a cutoff below a split point) was raised,
 // held back or not; and whether it is in force.
 extern std::atomic<bool> searchStopRaised;

@@ -23,12 +23,12 @@ struct ParallelSearch : testing::Test {
   }
   void SetUp() override {
     clearHashTable();
-    clearThreadStops();
+    clearSearchStop();
     searchHooks = silentSearchHooks();
     splitCount.store(0);
     mostSplitPointsOwned.store(0);
   }
-  void TearDown() override { clearThreadStops(); }
+  void TearDown() override { clearSearchStop(); }
 
   static Move search(const Position& root, int threads, int depth) {
     EXPECT_TRUE(setThreadCount(threads));

@@ -33,7 +33,7 @@ struct InProcessSearch : testing::Test {
   void SetUp() override {
     ASSERT_TRUE(setThreadCount(1));
     clearHashTable();
-    clearThreadStops();
+    clearSearchStop();
     searchHooks = silentSearchHooks();
     searchHooks.reportCallback = recordLine;
     searchHooks.holdAnswer = countHold;
@@ -42,7 +42,7 @@ struct InProcessSearch : testing::Test {
   }
   void TearDown() override {
     searchHooks = silentSearchHooks();
-    clearThreadStops();
+    clearSearchStop();
   }
   static SearchRequest requestFor(const Position& root, int depth) {
     SearchRequest request;
@@ -74,7 +74,7 @@ constexpr uint64_t NodeLimit = 20000;
 SearchStart pollEveryNode() { return SearchStart{0, 0}; }
 TimeCheck stopAtNodeLimit(const SearchProgress& progress) {
   if (progress.nodes < NodeLimit) return TimeCheck{false, 0};
-  raiseThreadStops();
+  raiseSearchStop();
   return TimeCheck{true, 0};
 }
 
@@ -106,8 +106,8 @@ TEST_F(InProcessSearch, BookMoveAndEarlyStopEndTheSearchAtOnce) {
   searchHooks.startOfSearch = silentSearchHooks().startOfSearch;
   const Move depthOne = iterativeDeepening(requestFor(board.position, 1));
   clearHashTable();
-  clearThreadStops();
-  raiseThreadStops();
+  clearSearchStop();
+  raiseSearchStop();
   EXPECT_FALSE(stopped(searchThreads[0])) << "held back until the first iteration is done";
   searchThreads[0].nodes.store(0);
   const Move best = iterativeDeepening(requestFor(board.position, 8));
