@@ -45,6 +45,6 @@ void applyGameMove(GameRecord& record, Move move) {
   makeMove(p, move, record.states[1 + record.gamePly]);
   ++record.gamePly;
   if ((p.state->evalFlags & EvalDrawn) == EvalDrawn) computeAttacks(p);
-  else setupEvaluator(p);
+  else evaluateSetUpPosition(p);
   if (p.state->rule50 == 0) rebase(record, 0);
 }

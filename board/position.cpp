@@ -15,9 +15,11 @@ uint8_t letterToPiece[256];
 
 namespace {
 void computeAttacksOnly(Position& position) { computeAttacks(position); }
+SetupEvaluator setupEvaluator = computeAttacksOnly;
 }  // namespace
 
-SetupEvaluator setupEvaluator = computeAttacksOnly;
+void installSetupEvaluator(SetupEvaluator evaluator) { setupEvaluator = evaluator; }
+void evaluateSetUpPosition(Position& position) { setupEvaluator(position); }
 
 void initLetterToPiece() {
   std::memset(letterToPiece, 0, sizeof letterToPiece);
@@ -232,7 +234,7 @@ bool finishSetup(Position& position) {
   st.pawnKey = computePawnKey(position);
   st.materialKey = computeMaterialKey(position);
 
-  setupEvaluator(position);
+  evaluateSetUpPosition(position);
   return !(st.attacks[position.sideToMove] & squareBit[position.kingSquare[position.opponent]]);
 }
 

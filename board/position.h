@@ -130,10 +130,12 @@ uint64_t computePawnKey(const Position& position);
 uint32_t computeMaterialKey(const Position& position);
 void computeCastlingData(Position& position);
 
-// Called by finishSetup to evaluate the new position; the evaluation installs
-// itself at start-up, and until then the attack data are computed directly.
+// Evaluates a position just set up or played in the game, for finishSetup and
+// the game record; the evaluation installs itself at start-up, and until then
+// the attack data are computed directly.
 using SetupEvaluator = void (*)(Position& position);
-extern SetupEvaluator setupEvaluator;
+void installSetupEvaluator(SetupEvaluator evaluator);
+void evaluateSetUpPosition(Position& position);
 
 inline Bitboard occupied(const Position& p) { return p.pieces[OccupiedIndex]; }
 

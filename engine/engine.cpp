@@ -65,6 +65,9 @@ void think() {
   request.chess960 = settings.chess960;
   // Only a clock search may stop early on an easy move.
   if (!workingLimits.fixedLimit) request.standOutMargin = EasyMoveMargin;
+  request.hooks = SearchHooks{reportCallback, reportIterationStart, reportCurrentMove,
+                              startOfSearch,  checkTime,            iterationDone,
+                              targetTime,     holdAnswer};
   iterativeDeepening(request);
   stopRaised.store(false);
   // Idle only once the answer is out, so that "stop" returns after it.
@@ -148,7 +151,7 @@ void resetForNewGame() {
   // Tables no search has written to are still as the system handed them
   // over, all zero: at start-up nothing needs clearing.
   clearHashTableIfSearched();
-  for (int i = 0; i < threadCount; ++i) clearUsedEvalTables(searchThreads[i].eval);
+  clearUsedThreadEvalTables();
   engineControl.newGame.store(true);
 }
 
@@ -165,8 +168,6 @@ void startEngine() {
   settings.multiPv = 1;
   engineControl.idle.store(true);
   engineControl.rootMovesGiven = false;
-  searchHooks = SearchHooks{reportConsole, reportIterationStart, reportCurrentMove, startOfSearch,
-                            checkTime, iterationDone, targetTime, holdAnswer};
   engineThread = platform::startThread(engineLoop, nullptr);
 }
 
@@ -263,7 +264,7 @@ void handleGo(TokenCursor& cursor) {
   raiseStopAndWait();
   searchLimits = limits;
   engineControl.rootMovesGiven = givenRootMoveCount > 0;
-  searchHooks.reportCallback = uciMode ? reportUci : reportConsole;
+  reportCallback = uciMode ? reportUci : reportConsole;
   if (engineControl.newGame.load()) {
     initOrderingTables(game.position.state->gamePhase);
     engineControl.newGame.store(false);

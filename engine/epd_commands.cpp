@@ -67,7 +67,7 @@ void printSolutionMoves() {
 void prepareSearch() {
   stopRaised.store(false);
   clearSearchStop();
-  for (int i = 0; i < threadCount; ++i) clearEvalTables(searchThreads[i].eval);
+  clearThreadEvalTables();
   searchesSinceReset = 9999;
   clearHashTable();
   flushTablebaseCache();
@@ -138,7 +138,7 @@ void handleEpdTest(TokenCursor& cursor) {
   searchLimits.moveTime = moveTime;
   searchLimits.fixedLimit = 1;
   engineControl.rootMovesGiven = false;
-  searchHooks.reportCallback = reportEpd;
+  reportCallback = reportEpd;
   std::FILE* file = openSuite(name);
   if (!file) return;
   TestTotals totals;

@@ -33,13 +33,9 @@ void printValueLine(const char* name, int value) {
   std::printf("%12s |%6s |\n", name, formatConsoleScore(value, text));
 }
 
-// The evaluation record of thread 0, set up as a search would set it.
+// The evaluation record a search with today's settings would use.
 EvalInfo& commandEvalInfo() {
-  EvalInfo& info = searchThreads[0].eval;
-  setTablebaseMen(info, tablebaseMenInSearch(settings.tbUsage));
-  info.chess960 = settings.chess960;
-  info.tablesUsed = true;
-  return info;
+  return evalForCommands(tablebaseMenInSearch(settings.tbUsage), settings.chess960);
 }
 
 void clearCacheSlot(EvalInfo& info, const Position& position) {

@@ -26,6 +26,8 @@ int nodesPerSecond() {
 
 }  // namespace
 
+void (*reportCallback)(int depth, int score, int kind, const Move* pv) = reportConsole;
+
 void reportUci(int depth, int score, int kind, const Move* pv) {
   gatherThreadTotals();
   const SearchContext& ctx = searchContext;

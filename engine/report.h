@@ -7,6 +7,9 @@
 #include "board/types.h"
 
 extern int64_t lastInfoTime;  // elapsed ms of the last UCI info line
+// The reporting callback of the next search: set by "go" for the mode, and
+// by the EPD runner for its own table.
+extern void (*reportCallback)(int depth, int score, int kind, const Move* pv);
 
 void reportUci(int depth, int score, int kind, const Move* pv);
 void reportConsole(int depth, int score, int kind, const Move* pv);

@@ -3,6 +3,8 @@
 // groups walked by eval/terms.cpp), then scaling, tempo and fifty-move damping.
 #include "eval/evaluate.h"
 
+#include <cstring>
+
 #include "board/keys.h"
 #include "board/makemove.h"
 #include "board/ordertables.h"
@@ -31,6 +33,26 @@ inline int finish(PlyState& st, int value) {
   st.eval = damped(st, value);
   return st.eval;
 }
+
+}  // namespace
+
+// The gain of a quiet move starts as the piece-square gain at `phase` for the
+// mover, where it is positive.
+void initGainTable(int phase) {
+  std::memset(gainTable, 0, sizeof gainTable);
+  for (int c = WhitePawn; c <= WhiteQueen; c += 2) {
+    for (Square t = 0; t < 64; ++t) {
+      for (Square f = 0; f < 64; ++f) {
+        const int white = taper(phase, psqTable[c][t] - psqTable[c][f]);
+        const int black = -taper(phase, psqTable[c + 1][t] - psqTable[c + 1][f]);
+        gainTable[c << 12 | t << 6 | f] = white > 0 ? white : 0;
+        gainTable[(c + 1) << 12 | t << 6 | f] = black > 0 ? black : 0;
+      }
+    }
+  }
+}
+
+namespace {
 
 // Keeps gainTable a running average of how much a quiet move changed the
 // evaluation, from the mover's view. Needs st.evalWhite already set.
@@ -159,7 +181,7 @@ int evaluate(EvalInfo& info, Position& position, int alpha, int beta) {
 void initEvaluation() {
   // Without its tables the evaluation cannot run; setup then keeps computing
   // the attack data alone.
-  if (allocateEvalTables(gameEvalInfo)) setupEvaluator = evaluateForSetup;
+  if (allocateEvalTables(gameEvalInfo)) installSetupEvaluator(evaluateForSetup);
 }
 
 void setSetupChess960(bool on) { gameEvalInfo.chess960 = on; }

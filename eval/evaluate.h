@@ -20,6 +20,11 @@ extern EvalInfo gameEvalInfo;
 // Whether positions set up from now on are Chess960 ones (corner bishops).
 void setSetupChess960(bool on);
 
+// The gain table rebuilt for a new game from the piece-square tables blended
+// at `phase`; between searches, when no search thread reads it. From then on
+// only the evaluation writes it, learning from each full evaluation.
+void initGainTable(int phase);
+
 // Allocates the tables of gameEvalInfo and installs the evaluation as the
 // setup evaluator of positions.
 void initEvaluation();

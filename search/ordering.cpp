@@ -2,9 +2,9 @@
 #include "search/ordering.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "board/keys.h"
+#include "eval/evaluate.h"
 #include "eval/taper.h"
 #include "search/parallel_stats.h"
 
@@ -13,19 +13,13 @@ using platform::relaxedStore;
 
 // Runs between searches, when no search thread reads the tables.
 void initOrderingTables(int phase) {
-  std::memset(gainTable, 0, sizeof gainTable);
   for (int c = WhitePawn; c <= WhiteQueen; c += 2) {
     for (Square t = 0; t < 64; ++t) {
       historyTable[c][t] = uint16_t((taper(phase, psqTable[c][t]) + 512) * 4);
       historyTable[c + 1][t] = uint16_t((512 - taper(phase, psqTable[c + 1][t])) * 4);
-      for (Square f = 0; f < 64; ++f) {
-        int white = taper(phase, psqTable[c][t] - psqTable[c][f]);
-        int black = -taper(phase, psqTable[c + 1][t] - psqTable[c + 1][f]);
-        gainTable[c << 12 | t << 6 | f] = white > 0 ? white : 0;
-        gainTable[(c + 1) << 12 | t << 6 | f] = black > 0 ? black : 0;
-      }
     }
   }
+  initGainTable(phase);
 }
 
 // Both updates move the value a fraction depth/256 of the way to the bound,

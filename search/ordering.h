@@ -1,6 +1,7 @@
 // Learning of the move-ordering tables: the history and gain tables rebuilt
 // from the piece-square values for a new game, and the history updates of
-// the search. The tables themselves live with the generators that read them.
+// the search (the evaluation learns the gains). The tables themselves live
+// with the generators that read them.
 #pragma once
 
 #include "board/ordertables.h"

@@ -1,29 +1,13 @@
 // What a caller asks of the search, and the hooks through which it follows
 // and steers a running search. The search knows no command loop, options,
-// clock rules or output format: the engine fills a request per "go" and
-// installs its hooks once; a test can do the same in-process.
+// clock rules or output format: the engine fills a request per "go", its
+// hooks included; a test can do the same in-process.
 #pragma once
 
 #include "board/types.h"
 
 struct Position;
 
-struct SearchRequest {
-  // Copied into thread 0 when the search starts; its current record's move
-  // is the look-back of the root's stack entries.
-  const Position* root = nullptr;
-  // The root moves to consider ("searchmoves"), or none for every legal move.
-  const Move* searchMoves = nullptr;
-  int searchMoveCount = 0;
-  int depthLimit = 0;    // iterations at most; 0: until a hook ends the search
-  int multiPv = 1;       // principal variations searched with an open window and reported
-  int tablebaseMen = 0;  // tablebase probes inside the tree up to this many men; 0: none
-  int tablebaseRootMen = 0;  // root moves scored by the tablebases up to this many men; 0: none
-  bool chess960 = false;  // the game is Chess960 (the evaluation knows corner bishops)
-  // After the first iteration, test whether the best move beats every other
-  // root move by more than this (searchContext.bestStandsOut); 0: no test.
-  int standOutMargin = 0;
-};
 
 // What a running search tells the hooks that decide when it ends.
 struct SearchProgress {
@@ -88,6 +72,25 @@ struct SearchHooks {
   void (*holdAnswer)();
 };
 
-extern SearchHooks searchHooks;
-// The hooks a search nobody watches uses, for resetting searchHooks.
+// The hooks a search nobody watches uses: a request's default.
 SearchHooks silentSearchHooks();
+
+struct SearchRequest {
+  // Copied into thread 0 when the search starts; its current record's move
+  // is the look-back of the root's stack entries.
+  const Position* root = nullptr;
+  // The root moves to consider ("searchmoves"), or none for every legal move.
+  const Move* searchMoves = nullptr;
+  int searchMoveCount = 0;
+  int depthLimit = 0;    // iterations at most; 0: until a hook ends the search
+  int multiPv = 1;       // principal variations searched with an open window and reported
+  int tablebaseMen = 0;  // tablebase probes inside the tree up to this many men; 0: none
+  int tablebaseRootMen = 0;  // root moves scored by the tablebases up to this many men; 0: none
+  bool chess960 = false;  // the game is Chess960 (the evaluation knows corner bishops)
+  // After the first iteration, test whether the best move beats every other
+  // root move by more than this (searchContext.bestStandsOut); 0: no test.
+  int standOutMargin = 0;
+  // How the caller follows and steers this search; the search keeps a copy
+  // until it returns.
+  SearchHooks hooks = silentSearchHooks();
+};

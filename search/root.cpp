@@ -56,9 +56,10 @@ SearchHooks silentSearchHooks() {
                      noTargetTime, holdNothing};
 }
 
-SearchHooks searchHooks = silentSearchHooks();
-
 namespace {
+
+// The running search's hooks, copied from its request.
+SearchHooks runningHooks = silentSearchHooks();
 
 void sortRootMoves(RootMoveList& list, int n) {
   for (int i = 1; i < n; ++i) {
@@ -99,7 +100,7 @@ void moveToFront(RootMoveList& list, Move move) {
 void updateElapsed() { searchContext.elapsed = platform::wallClockMs() - searchContext.startTime; }
 
 bool allowTablebasePv(const RootMove& rm, int score) {
-  const int target = searchHooks.targetTime();
+  const int target = runningHooks.targetTime();
   return rm.tbResolved && (score >= MateBound || score <= -MateBound) &&
          (target == 0 || target > searchContext.elapsed + TablebasePvMinTimeMs);
 }
@@ -147,7 +148,7 @@ int reportLines(const RootMove& rm, int score) {
   const int multiPv = ctx.multiPv;
   if (multiPv == 1) {
     ctx.currentPvIndex = 1;
-    searchHooks.reportCallback(ctx.iterationDepth, score, ReportExact, rm.pv);
+    runningHooks.reportCallback(ctx.iterationDepth, score, ReportExact, rm.pv);
     return score;
   }
   sortRootMoves(list, list.current + 1);
@@ -155,7 +156,7 @@ int reportLines(const RootMove& rm, int score) {
   for (int i = 0; i < lines; ++i) {
     ctx.currentPvIndex = i + 1;
     const RootMove& line = list.moves[i];
-    searchHooks.reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1,
+    runningHooks.reportCallback(i <= list.current ? ctx.iterationDepth : ctx.iterationDepth - 1,
                                line.score, ReportExact, line.pv);
   }
   return list.moves[list.current < multiPv - 1 ? list.current : multiPv - 1].score;
@@ -222,7 +223,7 @@ int rootSearch(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta)
     ctx.currentMoveNumber = list.current + 1;
     if (ctx.elapsed > ReportAfterMs) {
       updateElapsed();
-      searchHooks.currentMove(move, list.current + 1);
+      runningHooks.currentMove(move, list.current + 1);
     }
     int score;
     if (rm.tbResolved) {
@@ -277,9 +278,9 @@ SearchProgress searchProgress() {
 bool timeCheckStops() {
   SearchContext& ctx = searchContext;
   updateElapsed();
-  searchHooks.reportCallback(ctx.iterationDepth, 0, ReportPeriodic, nullptr);
+  runningHooks.reportCallback(ctx.iterationDepth, 0, ReportPeriodic, nullptr);
   gatherThreadTotals();
-  const TimeCheck check = searchHooks.checkTime(searchProgress());
+  const TimeCheck check = runningHooks.checkTime(searchProgress());
   ctx.pollMask = check.pollMask;
   return check.stop;
 }
@@ -387,13 +388,13 @@ bool searchIteration(SearchThread& t, SearchStack* ss, int depth, Window& w) {
       return true;
     }
     if (score >= w.beta) {
-      searchHooks.reportCallback(depth, w.beta, ReportLowerBound, list.moves[list.current].pv);
+      runningHooks.reportCallback(depth, w.beta, ReportLowerBound, list.moves[list.current].pv);
       widen(w.beta, score, w.highDelta);
       continue;
     }
     // A full window cannot fail low: every move scores above -Infinity.
     if (w.alpha <= -Infinity) return true;
-    searchHooks.reportCallback(depth, w.alpha, ReportUpperBound, list.moves[0].pv);
+    runningHooks.reportCallback(depth, w.alpha, ReportUpperBound, list.moves[0].pv);
     int lowSide = -w.alpha;
     widen(lowSide, -score, w.lowDelta);
     w.alpha = -lowSide;
@@ -444,9 +445,7 @@ void takeRoot(SearchThread& t, const SearchRequest& request) {
   initRootMoves(*request.root, request.searchMoves, request.searchMoveCount);
   for (int i = 0; i < threadCount; ++i) {
     clearEvalStatistics(searchThreads[i].eval);
-    searchThreads[i].eval.tablesUsed = true;
-    setTablebaseMen(searchThreads[i].eval, request.tablebaseMen);
-    searchThreads[i].eval.chess960 = request.chess960;
+    setUpEvalForSearch(searchThreads[i].eval, request.tablebaseMen, request.chess960);
   }
 }
 
@@ -509,13 +508,13 @@ bool tablebasesDecideRoot(SearchThread& t) {
   bool allResolved = true;
   for (int i = 0; i < list.count; ++i) allResolved &= list.moves[i].tbResolved;
   if (!allResolved && best.score < MateBound) return false;
-  const int target = searchHooks.targetTime();
+  const int target = runningHooks.targetTime();
   extractPv(t, best.pv, best.move,
             best.score >= MateBound && (target == 0 || target > TablebasePvMinTimeMs));
   ctx.iterationDepth = 1;
   ctx.currentPvIndex = 1;
   updateElapsed();
-  searchHooks.reportCallback(1, best.score, ReportExact, best.pv);
+  runningHooks.reportCallback(1, best.score, ReportExact, best.pv);
   ctx.bestMove = best.move;
   ctx.ponderMove = best.pv[1];
   return true;
@@ -528,7 +527,8 @@ Move iterativeDeepening(const SearchRequest& request) {
   SearchContext& ctx = searchContext;
   RootMoveList& list = rootMoves;
 
-  // 1. The counters, the root and the driver's state.
+  // 1. The hooks, the counters, the root and the driver's state.
+  runningHooks = request.hooks;
   resetSearchCounters();
   takeRoot(t, request);
   SearchStack* ss = &t.stack[1];
@@ -543,12 +543,12 @@ Move iterativeDeepening(const SearchRequest& request) {
 
   // 2. The caller's start: a book move that replaces the search, or the
   // poll interval; a new table generation.
-  const SearchStart start = searchHooks.startOfSearch();
+  const SearchStart start = runningHooks.startOfSearch();
   ctx.pollMask = start.pollMask;
   if (start.bookMove) {
     releaseHeldSearchStop();
     ctx.bestMove = start.bookMove;
-    searchHooks.holdAnswer();
+    runningHooks.holdAnswer();
     return start.bookMove;
   }
   startTableGeneration();
@@ -558,7 +558,7 @@ Move iterativeDeepening(const SearchRequest& request) {
   if (list.count == 0) {
     releaseHeldSearchStop();
     sendThreadsToSleep();
-    searchHooks.holdAnswer();
+    runningHooks.holdAnswer();
     return 0;
   }
 
@@ -569,7 +569,7 @@ Move iterativeDeepening(const SearchRequest& request) {
   if (tablebasesDecideRoot(t)) {
     releaseHeldSearchStop();
     sendThreadsToSleep();
-    searchHooks.holdAnswer();
+    runningHooks.holdAnswer();
     return ctx.bestMove;
   }
 
@@ -595,10 +595,10 @@ Move iterativeDeepening(const SearchRequest& request) {
     if (depth == 1)
       ctx.bestStandsOut =
           request.standOutMargin && list.count > 1 && bestStandsOut(t, ss, request.standOutMargin);
-    const IterationVerdict verdict = searchHooks.iterationDone(searchProgress());
+    const IterationVerdict verdict = runningHooks.iterationDone(searchProgress());
     if (verdict.easyMove) ctx.easyMove = verdict.easyMove;
     if (verdict.stop) break;
-    if (ctx.elapsed > ReportAfterMs) searchHooks.iterationStarted(depth + 1);
+    if (ctx.elapsed > ReportAfterMs) runningHooks.iterationStarted(depth + 1);
     ctx.previousScore = list.rootBest;
     ctx.previousBestMove = ctx.bestMove;
     window = aspirationWindow(list.rootBest, depth + 1);
@@ -607,7 +607,7 @@ Move iterativeDeepening(const SearchRequest& request) {
   // 6. The caller may hold the answer back, as a ponder search does. A move
   // that failed high twice in a row when the search stopped is played.
   sendThreadsToSleep();
-  searchHooks.holdAnswer();
+  runningHooks.holdAnswer();
   updateElapsed();
   if (ctx.failingHighMove && ctx.failHighCount >= FailHighsToPlay) {
     ctx.bestMove = ctx.failingHighMove;

@@ -46,6 +46,25 @@ void freeThreadTables() {
   for (auto& thread : searchThreads) freeEvalTables(thread.eval);
 }
 
+void clearThreadEvalTables() {
+  for (int i = 0; i < threadCount; ++i) clearEvalTables(searchThreads[i].eval);
+}
+
+void clearUsedThreadEvalTables() {
+  for (int i = 0; i < threadCount; ++i) clearUsedEvalTables(searchThreads[i].eval);
+}
+
+void setUpEvalForSearch(EvalInfo& info, int tablebaseMen, bool chess960) {
+  info.tablesUsed = true;
+  setTablebaseMen(info, tablebaseMen);
+  info.chess960 = chess960;
+}
+
+EvalInfo& evalForCommands(int tablebaseMen, bool chess960) {
+  setUpEvalForSearch(searchThreads[0].eval, tablebaseMen, chess960);
+  return searchThreads[0].eval;
+}
+
 namespace {
 
 // Set from the hand-over of a search until its first iteration is complete.

@@ -63,6 +63,15 @@ int defaultThreadCount();
 bool setThreadCount(int count);
 void setMinSplitDepth(int value);
 void freeThreadTables();
+// The evaluation tables of the threads in use, emptied: all of them, or only
+// those a search or a command has written to since they were last emptied.
+void clearThreadEvalTables();
+void clearUsedThreadEvalTables();
+// An evaluation record set as a search with these settings sets its threads'.
+void setUpEvalForSearch(EvalInfo& info, int tablebaseMen, bool chess960);
+// Thread 0's evaluation record so set, for the evaluation commands between
+// searches: they see what the search would.
+EvalInfo& evalForCommands(int tablebaseMen, bool chess960);
 // The stop flags of every thread record: raised to end a search, cleared
 // before the next one is handed over. A search always completes its first
 // iteration (well under a millisecond), so that even a stop at once answers

@@ -24,7 +24,6 @@ struct ParallelSearch : testing::Test {
   void SetUp() override {
     clearHashTable();
     clearSearchStop();
-    searchHooks = silentSearchHooks();
     splitCount.store(0);
     mostSplitPointsOwned.store(0);
   }

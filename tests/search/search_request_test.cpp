@@ -34,22 +34,20 @@ struct InProcessSearch : testing::Test {
     ASSERT_TRUE(setThreadCount(1));
     clearHashTable();
     clearSearchStop();
-    searchHooks = silentSearchHooks();
-    searchHooks.reportCallback = recordLine;
-    searchHooks.holdAnswer = countHold;
+    hooks.reportCallback = recordLine;
+    hooks.holdAnswer = countHold;
     lines.clear();
     holds = 0;
   }
-  void TearDown() override {
-    searchHooks = silentSearchHooks();
-    clearSearchStop();
-  }
-  static SearchRequest requestFor(const Position& root, int depth) {
+  void TearDown() override { clearSearchStop(); }
+  SearchRequest requestFor(const Position& root, int depth) const {
     SearchRequest request;
     request.root = &root;
     request.depthLimit = depth;
+    request.hooks = hooks;
     return request;
   }
+  SearchHooks hooks = silentSearchHooks();
 };
 
 TEST_F(InProcessSearch, FindsAMateInTwoAndReportsEachIteration) {
@@ -79,8 +77,8 @@ TimeCheck stopAtNodeLimit(const SearchProgress& progress) {
 }
 
 TEST_F(InProcessSearch, NodeLimitThroughTheTimeHook) {
-  searchHooks.startOfSearch = pollEveryNode;
-  searchHooks.checkTime = stopAtNodeLimit;
+  hooks.startOfSearch = pollEveryNode;
+  hooks.checkTime = stopAtNodeLimit;
   searchThreads[0].nodes.store(0);
   TestBoard board("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
   const Move best = iterativeDeepening(requestFor(board.position, 0));
@@ -96,14 +94,14 @@ SearchStart bookMoveE4() { return SearchStart{E4}; }
 TEST_F(InProcessSearch, BookMoveAndEarlyStopEndTheSearchAtOnce) {
   TestBoard board;
   searchThreads[0].nodes.store(0);
-  searchHooks.startOfSearch = bookMoveE4;
+  hooks.startOfSearch = bookMoveE4;
   EXPECT_EQ(iterativeDeepening(requestFor(board.position, 8)), E4);
   EXPECT_EQ(searchThreads[0].nodes.load(), 0u);
   EXPECT_TRUE(lines.empty());
 
   // A stop raised before the search belongs to it, but the first iteration
   // completes all the same: its best move answers, not an unsearched one.
-  searchHooks.startOfSearch = silentSearchHooks().startOfSearch;
+  hooks.startOfSearch = silentSearchHooks().startOfSearch;
   const Move depthOne = iterativeDeepening(requestFor(board.position, 1));
   clearHashTable();
   clearSearchStop();
