@@ -15,6 +15,7 @@ struct SearchLimits {
   int moveTime = 0;
   int depthLimit = 0;
   int nodeLimit = 0;
+  int mateMoves = 0;  // "mate": stop once a mate in this many moves is found; 0 = none
   bool infinite =
       false;  // answer only after "stop" (or "quit"), even when the depth cap is reached
 };

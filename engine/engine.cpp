@@ -1,5 +1,6 @@
 // The engine thread and the commands that drive it: go, stop, ponderhit,
 // wait and quit. The command loop keeps reading while a search runs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -187,7 +188,7 @@ namespace {
 bool isGoKeyword(const char* word) {
   static const char* const keywords[] = {"searchmoves", "ponder", "infinite", "wtime",
                                          "btime",       "winc",   "binc",     "movestogo",
-                                         "movetime",    "depth",  "nodes"};
+                                         "movetime",    "depth",  "nodes",    "mate"};
   for (const char* keyword : keywords)
     if (!std::strcmp(word, keyword)) return true;
   return false;
@@ -204,7 +205,7 @@ void handleGo(TokenCursor& cursor) {
   // mapped must not take from its time.
   waitUntilTableReady();
   SearchLimits limits;
-  bool ponder = false;
+  bool ponder = false, mate = false;
   givenRootMoveCount = 0;
   if (cursor.atEnd()) {
     limits.moveTime = 10000;
@@ -241,7 +242,7 @@ void handleGo(TokenCursor& cursor) {
       if (cursor.atEnd()) break;
       const char* valueWord = cursor.next();
       // An unknown word takes the word after it as its value, unless that
-      // is a keyword: "go mate 3" drops both, "go foo depth 2" keeps depth.
+      // is a keyword: "go foo 3" drops both, "go foo depth 2" keeps depth.
       if (!isGoKeyword(keyword) && isGoKeyword(valueWord)) {
         word = valueWord;
         continue;
@@ -255,7 +256,15 @@ void handleGo(TokenCursor& cursor) {
       else if (!std::strcmp(keyword, "movetime")) limits.moveTime = value, limits.fixedLimit = 1;
       else if (!std::strcmp(keyword, "depth")) limits.depthLimit = value, limits.fixedLimit = 1;
       else if (!std::strcmp(keyword, "nodes")) limits.nodeLimit = value, limits.fixedLimit = 1;
+      else if (!std::strcmp(keyword, "mate"))
+        limits.mateMoves = std::clamp(value, 0, 100), mate = true;
     }
+  }
+  // "mate" alone searches to the depth that shows a mate in N (2N - 1
+  // plies); beside a clock or another limit it only ends the search early.
+  if (mate && !limits.fixedLimit && !limits.time[White] && !limits.time[Black]) {
+    limits.fixedLimit = 1;
+    limits.depthLimit = limits.mateMoves ? 2 * limits.mateMoves - 1 : 0;
   }
   // A fixed limit given as 0 ("movetime 0", "depth 0", "nodes 0") sets no
   // budget at all: search as a bare "go" does.

@@ -125,6 +125,9 @@ IterationVerdict iterationDone(const SearchProgress& progress) {
   const int depth = progress.depth;
   verdict.stop = true;
   if (limits.depthLimit && depth >= limits.depthLimit) return verdict;
+  // "go mate N": a mate in N moves is a mate within 2N - 1 plies.
+  if (limits.mateMoves && progress.bestScore >= MateScore - (2 * limits.mateMoves - 1))
+    return verdict;
   // The scores of the moves after the first are only bounds here: the search
   // tested them against the margin itself.
   if (depth == 1 && searchesSinceReset > 3 && progress.rootMoveCount > 1 && progress.bestStandsOut)

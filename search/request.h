@@ -16,6 +16,7 @@ struct SearchProgress {
   int depth = 0;        // the iteration being searched, or just completed
   int rootMoveCount = 0;
   Move bestMove = 0;
+  int bestScore = 0;            // of the iteration just completed, for the side to move
   Move firstRootMove = 0;       // the head of the root list, the best after an iteration
   uint64_t bestMoveNodes = 0;   // spent below the head of the list, every iteration
   Move easyMove = 0;            // the move the search may stop early on, or 0

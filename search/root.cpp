@@ -266,6 +266,7 @@ SearchProgress searchProgress() {
   p.depth = ctx.iterationDepth;
   p.rootMoveCount = list.count;
   p.bestMove = ctx.bestMove;
+  p.bestScore = list.rootBest;
   p.firstRootMove = list.count ? list.moves[0].move : 0;
   p.bestMoveNodes = list.count ? list.moves[0].totalNodes : 0;
   p.easyMove = ctx.easyMove;

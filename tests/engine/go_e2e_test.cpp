@@ -90,7 +90,7 @@ TEST(Go, KeywordsAfterWordsThatAreNoMoves) {
       {"go searchmoves e2e4 zz d2d4 depth 3", "e2e4"},
       {"go searchmoves a2a3 h2h3 depth 3", "a2a3 h2h3"},
       {"go foo depth 3", ""},
-      {"go mate 2 depth 3", ""},
+      {"go foo 2 depth 3", ""},
   };
   for (const auto& c : cases) {
     auto lines = runScript({"uci", c.go, "wait"});
@@ -335,5 +335,55 @@ TEST(Go, ParallelSearchCountsSplitsAndStopsForThreadChanges) {
     engine.send("isready");
     engine.readUntil("readyok", 5000);
     EXPECT_TRUE(engine.found()) << change;
+  }
+}
+
+// "go mate N" answers once an iteration finds a mate in N moves (2N - 1
+// plies) for the side to move; alone it searches no deeper than that, beside
+// a depth or a clock it ends them early. The mates in 3 and 4 have more than
+// three men, so that the tablebases cannot decide them.
+TEST(Go, MateLimit) {
+  const char* const mateIn3 = "1k6/8/2K5/8/8/8/P7/7R w - - 0 1";
+  const char* const mateIn4 = "2k5/8/8/3K4/8/8/P7/7R w - - 0 1";
+  const struct {
+    const char* fen;
+    const char* go;
+    const char* answer;  // the mating move, or "" when several mate as fast
+    const char* score;   // in the last info line, or "" when unchecked
+    int lastIteration;   // no info line of a deeper one
+    bool reachesLast;    // and one of that iteration (with no mate to stop it)
+  } cases[] = {
+      {"6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go mate 1", "d1d8", "", 1, false},
+      {"r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 1", "go mate 2", "d5f6", "",
+       3, false},
+      {mateIn3, "go mate 3", "", "score mate 3 ", 5, false},
+      {mateIn4, "go mate 4", "", "score mate 4 ", 7, false},
+      {mateIn4, "go mate 4 depth 30", "", "score mate 4 ", 7, false},
+      {mateIn3, "go mate 3 wtime 600000 btime 600000", "", "score mate 3 ", 5, false},
+      // Without a mate as short, the search stops at the depth that would have shown one.
+      {mateIn4, "go mate 3", "", "", 5, true},
+      {"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", "go mate 3", "", "", 5,
+       true},
+  };
+  for (const auto& c : cases) {
+    const auto lines = runScript({"uci", std::string("position fen ") + c.fen, c.go, "wait"});
+    const std::string best = bestmoveOf(lines);
+    ASSERT_TRUE(startsWith(best, "bestmove ")) << c.go;
+    if (*c.answer) {
+      EXPECT_TRUE(startsWith(best, std::string("bestmove ") + c.answer)) << c.go << ": " << best;
+    }
+    std::string lastInfo;
+    for (const auto& line : lines)
+      if (startsWith(line, "info multipv")) lastInfo = line;
+    if (*c.score) {
+      EXPECT_NE(lastInfo.find(c.score), std::string::npos) << c.go << ": " << lastInfo;
+    }
+    const auto iteration = [](int depth) {
+      return "info multipv 1 depth " + std::to_string(depth) + " ";
+    };
+    EXPECT_FALSE(containsLine(lines, iteration(c.lastIteration + 1))) << c.go;
+    if (c.reachesLast) {
+      EXPECT_TRUE(containsLine(lines, iteration(c.lastIteration))) << c.go;
+    }
   }
 }
