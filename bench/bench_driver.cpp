@@ -1,7 +1,8 @@
 // Bench: searches a fixed set of positions to a fixed depth through the
-// engine's own console, one thread, a fixed hash size and no tablebases, a
-// new game before each. The total node count is the search's signature: any change to search
-// or evaluation decisions changes it, and nothing else may.
+// engine's own console, one thread, a fixed hash size, no tablebases and no
+// book, a new game before each. The total node count is the search's
+// signature: any change to search or evaluation decisions changes it, and
+// nothing else may.
 //
 // Usage: morvane-bench [engine binary] [depth] [positions file]
 // The default depth is the one the signature in tests/data/bench_signature.txt
@@ -54,10 +55,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   FILE* commands = fdopen(fd, "w");
-  // Tablebases off: the signature must not depend on whether the library is installed.
+  // Tablebases and book off: the signature must not depend on whether the
+  // library is installed or a book lies beside the engine.
   std::fprintf(commands,
                "setoption name Threads value 1\nsetoption name Hash value 16\n"
-               "setoption name Tablebase Usage value Disable\n");
+               "setoption name Tablebase Usage value Disable\n"
+               "setoption name OwnBook value false\n");
   for (const auto& fen : fens)
     std::fprintf(commands, "ucinewgame\nposition fen %s\ngo depth %d\nwait\n", fen.c_str(), depth);
   std::fprintf(commands, "quit\n");

@@ -168,23 +168,22 @@ void closeBook() {
   bookInPlay = nullptr;
 }
 
-bool loadBook(const char* name, const Position& startPosition, const char* directory) {
+bool loadBook(const char* name, const Position& startPosition, const char* const* directories) {
   closeBook();
   if (!name || !*name) return false;
-  char path[256];
+  char path[512];
   std::snprintf(path, sizeof path, "%s", name);
-  if (std::FILE* probe = std::fopen(path, "rb")) {
-    std::fclose(probe);
-  } else {
-    std::snprintf(path, sizeof path, "%s%s", directory ? directory : "", name);
-    std::FILE* prefixed = std::fopen(path, "rb");
-    if (!prefixed) {
-      std::printf("Opening book \"%s\" not found\n", name);
-      return false;
-    }
-    std::fclose(prefixed);
+  std::FILE* probe = std::fopen(path, "rb");
+  for (const char* const* directory = directories; !probe && directory && *directory; ++directory) {
+    std::snprintf(path, sizeof path, "%s%s", *directory, name);
+    probe = std::fopen(path, "rb");
   }
-  std::printf("Opening book: \"%s\" - ", name);
+  if (!probe) {
+    std::printf("Opening book \"%s\" not found\n", name);
+    return false;
+  }
+  std::fclose(probe);
+  std::printf("Opening book: \"%s\" - ", path);
   if (tryBookReader(new NativeBookReader, path, startPosition) ||
       tryBookReader(new PolyglotBookReader, path, startPosition))
     return true;

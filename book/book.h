@@ -64,9 +64,11 @@ struct PolyglotBookReader : BookReader {
 // inputs) leave it alone.
 extern BookReader* bookInPlay;
 
-// Opens a book for play, replacing the current one; `directory` is tried as
-// a prefix when the name alone does not open. Prints what it found.
-bool loadBook(const char* name, const Position& startPosition, const char* directory);
+// Opens a book for play, replacing the current one. When the name alone
+// does not open, each of `directories` (null-terminated list, each ending in
+// its separator; may be null) is tried as a prefix in turn. Prints the path
+// it opened and what it found there.
+bool loadBook(const char* name, const Position& startPosition, const char* const* directories);
 void closeBook();
 // The legal book moves of the position with their weights, in file order;
 // the list ends with a zero pair.

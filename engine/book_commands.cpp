@@ -24,7 +24,9 @@ bool loadBookFromStart(const char* name) {
   Position start;
   PlyState record;
   setStartPosition(start, &record);
-  const bool loaded = loadBook(name, start, programDirectory);
+  // Beside the program first, then in the data folder of an installed one.
+  const char* const directories[] = {programDirectory, dataDirectory, nullptr};
+  const bool loaded = loadBook(name, start, directories);
   if (!loaded) searchesSinceReset = 0;
   return loaded;
 }

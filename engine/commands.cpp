@@ -18,6 +18,7 @@
 
 char lineBuffer[LineBufferSize];
 char programDirectory[256];
+char dataDirectory[256];
 bool quitRequested = false;
 bool runningArguments = false;
 std::atomic<bool> uciMode{false};

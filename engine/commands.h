@@ -31,6 +31,9 @@ extern const CommandEntry commandTable[];
 constexpr int LineBufferSize = 1 << 20;
 extern char lineBuffer[LineBufferSize];
 extern char programDirectory[256];
+// Where an installed engine keeps its data (the default book), found from
+// programDirectory; empty when that does not fit.
+extern char dataDirectory[256];
 extern bool quitRequested;
 extern bool runningArguments;  // the command-line arguments are being run as a line
 extern std::atomic<bool> uciMode;  // read by the engine thread when it reports

@@ -49,18 +49,44 @@ void initTables() {
 
 namespace {
 
-void fillProgramDirectory(const char* argumentZero) {
+// `directory` (ending in '/') joined with the relative path `relative`, each
+// leading ".." taking one folder off; the result ends in '/'. Empty when it
+// does not fit.
+void joinRelative(const char* directory, const char* relative, char* out, size_t capacity) {
+  std::string path = directory;
+  std::string rest = relative;
+  while (rest.compare(0, 2, "..") == 0 && (rest.size() == 2 || rest[2] == '/')) {
+    rest.erase(0, rest.size() > 2 ? 3 : 2);
+    const size_t cut = path.size() > 1 ? path.rfind('/', path.size() - 2) : std::string::npos;
+    if (cut != std::string::npos) path.erase(cut + 1);
+  }
+  path += rest;
+  if (!path.empty() && path.back() != '/') path += '/';
+  out[0] = 0;
+  if (path.size() < capacity) std::memcpy(out, path.c_str(), path.size() + 1);
+}
+
+}  // namespace
+
+// The data folder is MORVANE_DATA_FROM_PROGRAM (set by the build from the
+// install layout) relative to the program's folder.
+void findProgramFolders(const char* argumentZero) {
   char path[4096];
   platform::programPath(argumentZero, path, sizeof path);
   // The directory with its separator; a path too long for the field leaves it empty.
   programDirectory[0] = 0;
+  dataDirectory[0] = 0;
   const char* slash = std::strrchr(path, '/');
   size_t length = slash ? size_t(slash - path) + 1 : 0;
   if (length < sizeof programDirectory) {
     std::memcpy(programDirectory, path, length);
     programDirectory[length] = 0;
+    if (length) joinRelative(programDirectory, MORVANE_DATA_FROM_PROGRAM, dataDirectory,
+                             sizeof dataDirectory);
   }
 }
+
+namespace {
 
 // Joins the arguments with single blanks; text that does not fit is cut off.
 void joinArguments(int count, char** arguments) {
@@ -97,7 +123,7 @@ void startUp(int argumentCount, char** arguments) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::printf("Morvane Chess v%s 64-bit%s\n", EngineVersion, BuildSuffix);
   std::printf("by %s\n\n", AuthorName);
-  fillProgramDirectory(argumentCount > 0 ? arguments[0] : "");
+  findProgramFolders(argumentCount > 0 ? arguments[0] : "");
   // Loading the tablebase library and letting it build its indexes takes a
   // fifth of the start-up; it runs beside the engine's own tables, which
   // print nothing, so the banner keeps its order.

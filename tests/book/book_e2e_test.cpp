@@ -228,3 +228,22 @@ TEST(BookE2e, MakeBookReplaysSetUpGamesFromTheirFen) {
     if (startsWith(line, "Book moves:") || startsWith(line, "      ")) listed.push_back(line);
   EXPECT_EQ(listed, expected);
 }
+
+// The default book: the build makes it beside the engines, where a run from
+// the build folder finds it, says where, and plays from it at once. The
+// test copies of the engines have none beside them.
+TEST(BookE2e, DefaultBookBesideTheEngine) {
+  const std::string built = MORVANE_BUILT_BINARY;
+  const std::string folder = built.substr(0, built.rfind('/') + 1);
+  auto lines = runScript({"uci", "position startpos", "go wtime 60000 btime 60000", "wait"}, built);
+  EXPECT_TRUE(
+      containsLine(lines, "Opening book: \"" + folder + "book.mbk\" - 8695 entries [native]"));
+  const std::vector<std::string> firstMoves = {"e2e4", "d2d4", "g1f3", "c2c4", "g2g3",
+                                               "f2f4", "b2b3", "b2b4", "c2c3"};
+  EXPECT_NE(std::find(firstMoves.begin(), firstMoves.end(), answerOf(lines)), firstMoves.end())
+      << answerOf(lines);
+  EXPECT_FALSE(containsLine(lines, "info multipv 1 depth 1 ")) << "a book move needs no search";
+
+  lines = runScript({"quit"});
+  EXPECT_TRUE(containsLine(lines, "Opening book \"book.mbk\" not found"));
+}

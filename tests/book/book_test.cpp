@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -151,7 +152,7 @@ TEST(BookFiles, DamagedAndForeignFilesGiveNoMoves) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!f.bytes.empty()) std::fwrite(f.bytes.data(), 1, f.bytes.size(), out);
     std::fclose(out);
-    EXPECT_FALSE(loadBook(path.c_str(), start.position, "")) << f.name;
+    EXPECT_FALSE(loadBook(path.c_str(), start.position, nullptr)) << f.name;
     EXPECT_EQ(bookInPlay, nullptr) << f.name;
     PolyglotBookReader polyglot;
     NativeBookReader native;
@@ -163,16 +164,45 @@ TEST(BookFiles, DamagedAndForeignFilesGiveNoMoves) {
       for (int i = 0; i < count; ++i) EXPECT_TRUE(isLegal(start.position, list[i].move)) << f.name;
     }
   }
-  EXPECT_FALSE(loadBook("no-such-book.bin", start.position, "/nonexistent/"));
+  const char* const nowhere[] = {"/nonexistent/", nullptr};
+  EXPECT_FALSE(loadBook("no-such-book.bin", start.position, nowhere));
   // A native book with nothing for the start position opens by its name.
   TestBoard afterE4("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
   const Move e5 = parseLegalMove(afterE4.position, "e7e5");
   const std::string blackOnly =
       writeNativeBook("blackonly.mbk", {{afterE4.position.state->key, e5, 1, 0}});
-  EXPECT_TRUE(loadBook(blackOnly.c_str(), start.position, ""));
+  EXPECT_TRUE(loadBook(blackOnly.c_str(), start.position, nullptr));
   ASSERT_NE(bookInPlay, nullptr);
   EXPECT_EQ(chooseBookMove(*bookInPlay, afterE4.position, 0), e5);
   closeBook();
+}
+
+// A name that does not open alone is tried in each folder in turn: the
+// first folder that holds it wins (the engine passes its own folder, then
+// its data folder).
+TEST(BookFiles, NameIsLookedUpInTheFoldersInOrder) {
+  TestBoard start;
+  const uint64_t key = start.position.state->key;
+  const Move e4 = parseLegalMove(start.position, "e2e4"),
+             d4 = parseLegalMove(start.position, "d2d4");
+  const std::string first = testing::TempDir() + "lookup-first/",
+                    second = testing::TempDir() + "lookup-second/";
+  for (const std::string& folder : {first, second}) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+  }
+  const char* const folders[] = {first.c_str(), second.c_str(), nullptr};
+  const std::string inSecond = writeNativeBook("lookup-second/lookup.mbk", {{key, d4, 1, 0}});
+  ASSERT_TRUE(loadBook("lookup.mbk", start.position, folders));
+  EXPECT_EQ(std::string(bookInPlay->fileName), inSecond);
+  EXPECT_EQ(chooseBookMove(*bookInPlay, start.position, 0), d4);
+  const std::string inFirst = writeNativeBook("lookup-first/lookup.mbk", {{key, e4, 1, 0}});
+  ASSERT_TRUE(loadBook("lookup.mbk", start.position, folders));
+  EXPECT_EQ(std::string(bookInPlay->fileName), inFirst);
+  EXPECT_EQ(chooseBookMove(*bookInPlay, start.position, 0), e4);
+  closeBook();
+  const char* const neither[] = {"/nonexistent/", nullptr};
+  EXPECT_FALSE(loadBook("lookup.mbk", start.position, neither));
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ unsigned long long benchNodes(const std::string& binary, int depth) {
   std::ifstream in(std::string(MORVANE_TEST_DATA) + "/bench.epd");
   std::vector<std::string> script = {"setoption name Threads value 1",
                                      "setoption name Hash value 16",
-                                     "setoption name Tablebase Usage value Disable"};
+                                     "setoption name Tablebase Usage value Disable",
+                                     "setoption name OwnBook value false"};
   for (std::string fen; std::getline(in, fen);) {
     if (fen.empty()) continue;
     script.push_back("ucinewgame");
