@@ -27,7 +27,7 @@
 #include "search/threads.h"
 #include "search/tt.h"
 
-const char* const EngineVersion = "1.01";
+const char* const EngineVersion = MORVANE_VERSION;  // the project's version in CMakeLists.txt
 #ifdef MORVANE_SSE4
 const char* const BuildSuffix = " SSE4";
 #else

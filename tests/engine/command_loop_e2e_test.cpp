@@ -128,3 +128,45 @@ TEST(CommandLoop, HostileInputIsRefusedAndTheEngineGoesOn) {
     EXPECT_NE(parseLegalMove(start.position, move.c_str()), 0u) << c.line << ": " << *answer;
   }
 }
+
+// --help and --version answer before the start-up and exit; any other text
+// on the command line, one word or several, runs as the first input line.
+TEST(CommandLoop, HelpVersionAndCommandLineText) {
+  const struct {
+    const char* binary;
+    std::vector<std::string> arguments;
+    std::vector<std::string> expected;  // lines the output holds, as prefixes
+    bool startsUp;                      // prints the banner and the hash table
+  } cases[] = {
+      {MORVANE_BINARY, {"--version"}, {"Morvane Chess v1.01 64-bit", "by Osgrave"}, false},
+      {MORVANE_SSE4_BINARY, {"--version"}, {"Morvane Chess v1.01 64-bit SSE4"}, false},
+      {MORVANE_BINARY,
+       {"--help"},
+       {"Usage: morvane [COMMAND...]", "       morvane --help | --version",
+        "  morvane COMMAND...  runs the words as one input line, then reads standard",
+        "The opening book \"book.mbk\" is looked for in the current folder, then beside"},
+       false},
+      {MORVANE_BINARY, {"-h"}, {"Usage: morvane [COMMAND...]"}, false},
+      {MORVANE_BINARY, {"perft 2 # quit"}, {"400 nodes in "}, true},
+      {MORVANE_BINARY, {"--verbose", "#", "quit"}, {"invalid move or command: --verbose"}, true},
+  };
+  for (const auto& c : cases) {
+    EngineProcess engine(c.binary, c.arguments);
+    const auto lines = engine.readAll();
+    EXPECT_EQ(engine.waitExit(), 0) << c.arguments[0] << ": ends without reading standard input";
+    for (const auto& line : c.expected)
+      EXPECT_TRUE(contains(lines, line)) << c.arguments[0] << ": " << line;
+    EXPECT_EQ(contains(lines, "Hash table: "), c.startsUp) << c.arguments[0];
+  }
+  // The usage names the folders the book is looked for in: the program's,
+  // then the data folder of an install beside it.
+  EngineProcess engine(MORVANE_BINARY, {"--help"});
+  const auto lines = engine.readAll();
+  const std::string binary = MORVANE_BINARY;
+  const std::string folder = binary.substr(0, binary.rfind('/') + 1);
+  const std::string parent = folder.substr(0, folder.rfind('/', folder.size() - 2) + 1);
+  const auto listed = std::find(lines.begin(), lines.end(), "  " + folder);
+  ASSERT_NE(listed, lines.end()) << folder;
+  ASSERT_NE(listed + 1, lines.end());
+  EXPECT_EQ(listed[1], "  " + parent + "share/games/morvane/");
+}
