@@ -20,6 +20,8 @@ command -v g++ >/dev/null || need+=(g++)
 command -v clang++ >/dev/null || need+=(clang)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+# The install check renders the manual page with groff and wants no warning.
+command -v groff >/dev/null || need+=(groff-base)
 # The tablebase library and its 3-man files: the tablebase tests probe them for real.
 [ -n "$(ls /usr/lib/libgaviotatb.so.1 /usr/lib/*/libgaviotatb.so.1 2>/dev/null)" ] || need+=(libgaviotatb1)
 [ -d /usr/share/gaviotatb/gtb4 ] || need+=(gaviotatb)
