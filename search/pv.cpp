@@ -266,7 +266,7 @@ void searchMoves(SearchThread& t, SearchStack* ss, const PVLoop& n, Moves& moves
 // A thread's share of a PV split point.
 void workAtPVSplit(SearchThread& t, SplitPoint& sp) {
   const Position& pos = t.position;
-  SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
+  SearchStack* ss = &splitStack(sp, t.index)[sp.stackIndex];
   const bool inCheck = pos.state->checkers != 0;
   const PVLoop loop{sp.depth, sp.beta, inCheck, sp.decay, pos.drawScore[pos.opponent], ss[-2].move};
   SharedPVMoves moves{{sp}};

@@ -19,10 +19,22 @@ std::atomic<int> mostSplitPointsOwned{0};
 namespace {
 
 SplitPoint splitPoints[MaxThreads][SplitPointsPerThread];
+// The split points' stacks, kept apart from the records: all zero until
+// used, they take no room in the program file (a split point's default
+// values are not all zero, so an array of them is stored there in full).
+SearchStack splitStacks[MaxThreads * SplitPointsPerThread][MaxThreads][SearchStackSize];
 std::mutex splitLock;  // serialises every booking
 std::atomic<bool> searchActive{false};
 std::atomic<bool> quitThreads{false};
 platform::ThreadHandle* threadHandles[MaxThreads];
+
+}  // namespace
+
+SearchStack* splitStack(const SplitPoint& sp, int thread) {
+  return splitStacks[&sp - &splitPoints[0][0]][thread];
+}
+
+namespace {
 
 // Busy waiting answers a booking at once; past a short while the thread
 // yields, and after a longer one it naps briefly, so that more threads than
@@ -154,7 +166,7 @@ void threadMain(void* argument) {
 // Books thread j for `sp`: its stack entries and position are those of the
 // splitter at the node. Under the split lock.
 void book(SearchThread& splitter, SearchStack* ss, SplitPoint& sp, SearchThread& j) {
-  copyStackEntries(ss, &sp.stacks[j.index][sp.stackIndex], sp.stackIndex);
+  copyStackEntries(ss, &splitStack(sp, j.index)[sp.stackIndex], sp.stackIndex);
   const int ply = splitter.position.ply;
   copyPosition(j.position, splitter.position, &j.records[ply]);
   j.position.ply = ply;
@@ -230,7 +242,7 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
     for (auto& flag : sp->workerFlags) flag.store(false, std::memory_order_relaxed);
     sp->workerFlags[t.index].store(true, std::memory_order_relaxed);
     sp->workerCount.store(1, std::memory_order_relaxed);
-    copyStackEntries(ss, &sp->stacks[t.index][sp->stackIndex], sp->stackIndex);
+    copyStackEntries(ss, &splitStack(*sp, t.index)[sp->stackIndex], sp->stackIndex);
     t.currentSplitPoint = sp;
     t.state.store(ThreadOrdered, std::memory_order_relaxed);
     const int count = threadCount.load(std::memory_order_relaxed);
@@ -261,7 +273,7 @@ bool split(SearchThread& t, SearchStack* ss, int depth, int alpha, int beta, int
   // The owner learnt the killers below the node in its copy of the stack;
   // the node's later siblings and their subtrees would use them in a search
   // by one thread.
-  const SearchStack* learnt = &sp->stacks[t.index][sp->stackIndex];
+  const SearchStack* learnt = &splitStack(*sp, t.index)[sp->stackIndex];
   for (int i = 1; sp->stackIndex + i < SearchStackSize; ++i) copyKillers(learnt[i], ss[i]);
   t.splitPointCount.store(own, std::memory_order_relaxed);
   t.currentSplitPoint = sp->parent;

@@ -43,14 +43,15 @@ struct SplitPoint {
   int32_t moveCount = 0;
   std::atomic<int32_t> workerCount{0};
   std::atomic<bool> cutoff{false};
-  // One search stack per thread: the entries from two plies above the node
-  // to one below it, and the killers of the plies below, are copied in when
-  // the thread joins.
-  SearchStack stacks[MaxThreads][SearchStackSize];
   // The owner's position at the node, kept aside while it waits: a thread
   // it helps meanwhile copies its own position over the owner's.
   Position ownerSaved;
 };
+
+// The search stack of `thread` at the split point, one per thread: the
+// entries from two plies above the node to one below it, and the killers of
+// the plies below, are copied in when the thread joins.
+SearchStack* splitStack(const SplitPoint& sp, int thread);
 
 // A cutoff at the split point the thread works under, or at any one above
 // it: everything below a refuted node stops.

@@ -439,7 +439,7 @@ template <bool Cut>
 void workAtSplit(SearchThread& t, SplitPoint& sp) {
   const Position& pos = t.position;
   const PlyState& st = *pos.state;
-  SearchStack* ss = &sp.stacks[t.index][sp.stackIndex];
+  SearchStack* ss = &splitStack(sp, t.index)[sp.stackIndex];
   const bool inCheck = st.checkers != 0;
   const bool prune = !inCheck && sp.depth <= PruneMaxDepth;
   const ZeroWindowLoop loop{sp.depth, sp.beta, st.eval, inCheck, prune, sp.decay,
