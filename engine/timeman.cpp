@@ -59,7 +59,11 @@ void allocateTime() {
 SearchStart startOfSearch() {
   SearchStart start;
   ++searchesSinceReset;
-  if (searchesSinceReset < 6 && settings.ownBook) {
+  // The book steps aside where its move could not answer: root moves
+  // restricted by "searchmoves", analysis ("infinite") and a mate search.
+  const bool bookMayAnswer = !engineControl.rootMovesGiven && !workingLimits.infinite &&
+                             !workingLimits.mateMoves;
+  if (searchesSinceReset < 6 && settings.ownBook && bookMayAnswer) {
     if (Move move = bookMoveBeforeSearch(game.position)) {
       searchesSinceReset = 0;
       start.bookMove = move;

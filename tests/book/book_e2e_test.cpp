@@ -157,6 +157,24 @@ TEST(BookE2e, FilteredBooksAgreeWithAnIndependentCount) {
   EXPECT_EQ(blocks.size(), 9u);
 }
 
+// A book move cannot answer a search restricted to other root moves, an
+// analysis or a mate search: those search, book or not.
+TEST(BookE2e, BookStepsAsideForSearchmovesAnalysisAndMate) {
+  const std::vector<std::string> restricted = {"a2a3", "h2h3"};
+  auto lines = runScript({"uci", "setoption name Book File value " + smallBook, "position startpos",
+                          "go searchmoves a2a3 h2h3 depth 3", "wait"});
+  const std::string move = answerOf(lines);
+  EXPECT_NE(std::find(restricted.begin(), restricted.end(), move), restricted.end()) << move;
+  EXPECT_TRUE(containsLine(lines, "info multipv 1 depth 3 "));
+
+  for (const std::string go : {"go infinite", "go mate 3"}) {
+    lines = runScript({"uci", "setoption name Book File value " + smallBook, "position startpos", go,
+                       "wait 500", "stop"});
+    EXPECT_TRUE(containsLine(lines, "info multipv 1 depth 3 ")) << go;
+    EXPECT_EQ(countLines(lines, "bestmove "), 1) << go;
+  }
+}
+
 // A book made here plays like any other: "go" answers from it without a
 // search, and once the game leaves it the engine searches.
 TEST(BookE2e, NativeBookAnswersGoThenSearchesOutOfBook) {
