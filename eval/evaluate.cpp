@@ -10,6 +10,7 @@
 #include "board/ordertables.h"
 #include "board/position.h"
 #include "eval/material.h"
+#include "eval/pawns.h"
 #include "eval/taper.h"
 #include "eval/terms.h"
 
@@ -27,6 +28,17 @@ constexpr uint64_t CacheIndexMask = EvalCacheSize - 1;
 // Fifty-move damping; the cache keeps the undamped value.
 inline int damped(const PlyState& st, int value) {
   return st.rule50 > 50 ? (114 - st.rule50) * value / 64 : value;
+}
+
+// Asks for the cache slot and the pawn entry (which may straddle two lines)
+// of the record, so that they arrive while the material and recognizer steps
+// run: both tables are larger than the processor's nearer caches.
+inline void prefetchEvalTables(const EvalInfo& info, const PlyState& st) {
+  __builtin_prefetch(&info.evalCache[st.key & CacheIndexMask]);
+  const char* pawnEntry =
+      reinterpret_cast<const char*>(&info.pawnTable[st.pawnKey & (PawnTableSize - 1)]);
+  __builtin_prefetch(pawnEntry);
+  __builtin_prefetch(pawnEntry + sizeof(PawnEntry) - 1);
 }
 
 inline int finish(PlyState& st, int value) {
@@ -106,6 +118,7 @@ int evaluate(EvalInfo& info, Position& position, int alpha, int beta) {
 
   // 1. A draw found by make, or a recognizer's final value.
   if (st.evalFlags & EvalFinal) return st.eval;
+  prefetchEvalTables(info, st);
 
   // 2. Material.
   info.position = &position;
