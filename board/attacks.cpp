@@ -2,10 +2,12 @@
 #include "board/attacks.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "board/bitops.h"
 #include "board/position.h"
+#include "platform/platform.h"
 
 Bitboard knightAttackTable[64];
 Bitboard kingAttackTable[64];
@@ -13,12 +15,11 @@ Bitboard pawnAttackTable[2][64];
 uint8_t direction[64][64];
 int32_t directionStep[32];
 uint8_t distance[64][64];
+Bitboard bishopMask[64], rookMask[64];
 Bitboard between[64][64];
 Bitboard notBeyond[64][64];
-Bitboard bishopMask[64], rookMask[64];
-uint32_t bishopOffset[64], rookOffset[64];
-Bitboard bishopTable[5248];
-Bitboard rookTable[102400];
+const Bitboard* bishopAttackBase[64];
+const Bitboard* rookAttackBase[64];
 Bitboard bishopPseudo[64], rookPseudo[64], queenPseudo[64];
 Bitboard forwardFile[2][64];
 Bitboard passedMask[2][64];
@@ -33,6 +34,23 @@ uint8_t fileIslands[256];
 uint8_t filesApart[8][256];
 
 namespace {
+
+struct SliderTables {
+  Bitboard rook[102400];
+  Bitboard bishop[5248];
+};
+
+// A block of a whole large page, so that the system may back it with one.
+// Without the memory for it the engine cannot play: it says so and stops.
+SliderTables* allocateSliderTables() {
+  static_assert(sizeof(SliderTables) <= platform::LargePageBytes);
+  void* block = platform::alignedAlloc(platform::LargePageBytes, platform::LargePageBytes);
+  if (!block) {
+    std::fprintf(stderr, "Fatal error: no memory for the attack tables\n");
+    std::exit(EXIT_FAILURE);
+  }
+  return static_cast<SliderTables*>(block);
+}
 
 const int rookDirections[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 const int bishopDirections[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
@@ -70,14 +88,14 @@ Bitboard ray(Square s, const int* step) {
 // by the full ray from that blocker: a start-up that takes milliseconds,
 // not a walk per square per subset.
 void initSliders(const int (*steps)[2], Bitboard* mask, const Bitboard* magic, const uint8_t* shift,
-                 uint32_t* offset, Bitboard* table) {
+                 const Bitboard** base, Bitboard* table) {
   static Bitboard rays[4][64];
   for (int d = 0; d < 4; ++d)
     for (Square s = 0; s < 64; ++s) rays[d][s] = ray(s, steps[d]);
   uint32_t total = 0;
   for (Square s = 0; s < 64; ++s) {
     mask[s] = rayWalk(s, steps, 0, 1, 6);
-    offset[s] = total;
+    base[s] = table + total;
     Bitboard subset = 0;
     do {
       Bitboard attacks = 0;
@@ -230,8 +248,10 @@ void initLines() {
 }  // namespace
 
 void initAttackTables() {
-  initSliders(bishopDirections, bishopMask, bishopMagic, bishopShift, bishopOffset, bishopTable);
-  initSliders(rookDirections, rookMask, rookMagic, rookShift, rookOffset, rookTable);
+  static SliderTables* sliders = allocateSliderTables();
+  initSliders(bishopDirections, bishopMask, bishopMagic, bishopShift, bishopAttackBase,
+              sliders->bishop);
+  initSliders(rookDirections, rookMask, rookMagic, rookShift, rookAttackBase, sliders->rook);
   initPawnMasks();
   initFileSets();
   initWings();

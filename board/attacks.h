@@ -87,9 +87,12 @@ extern Bitboard notBeyond[64][64];
 extern Bitboard bishopMask[64], rookMask[64];
 extern const Bitboard bishopMagic[64], rookMagic[64];
 extern const uint8_t bishopShift[64], rookShift[64];
-extern uint32_t bishopOffset[64], rookOffset[64];
-extern Bitboard bishopTable[5248];
-extern Bitboard rookTable[102400];
+// Each square's part of the slider tables (indexed by the magic product).
+// The tables, 840 KB written at start-up, share one block on a large-page
+// boundary, which the system may back with a single large page: their first
+// writes then cost one page fault instead of about 210.
+extern const Bitboard* bishopAttackBase[64];
+extern const Bitboard* rookAttackBase[64];
 
 extern Bitboard bishopPseudo[64], rookPseudo[64], queenPseudo[64];
 
@@ -114,11 +117,10 @@ constexpr int RookLines = RankLine | FileLine, BishopLines = AntiDiagonalLine | 
 constexpr int AnyLine = RookLines | BishopLines;  // the line, without its direction
 
 inline Bitboard bishopAttacksFrom(Square s, Bitboard occupied) {
-  return bishopTable[bishopOffset[s] +
-                     (((occupied & bishopMask[s]) * bishopMagic[s]) >> bishopShift[s])];
+  return bishopAttackBase[s][((occupied & bishopMask[s]) * bishopMagic[s]) >> bishopShift[s]];
 }
 inline Bitboard rookAttacksFrom(Square s, Bitboard occupied) {
-  return rookTable[rookOffset[s] + (((occupied & rookMask[s]) * rookMagic[s]) >> rookShift[s])];
+  return rookAttackBase[s][((occupied & rookMask[s]) * rookMagic[s]) >> rookShift[s]];
 }
 inline Bitboard queenAttacksFrom(Square s, Bitboard occupied) {
   return bishopAttacksFrom(s, occupied) | rookAttacksFrom(s, occupied);

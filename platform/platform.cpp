@@ -118,7 +118,7 @@ size_t allocationLimit = 0;
 // at random: with small pages nearly every probe would also miss the
 // processor's cache of page addresses. Smaller blocks stay on small pages,
 // where an untouched part costs no memory.
-constexpr size_t LargePage = size_t(2) << 20;
+constexpr size_t LargePage = LargePageBytes;
 }  // namespace
 
 // calloc hands over the fresh pages of a large block as the system gave

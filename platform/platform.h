@@ -45,6 +45,10 @@ void libraryFileName(void* library, char* buffer, size_t capacity);
 void freeLibrary(void* library);
 
 // ---- memory --------------------------------------------------------------------
+// The large page the system may back a block with: a block of this size on
+// such a boundary costs one page fault at its first use instead of 512.
+// alignedAlloc places every block of this size or more on a boundary.
+constexpr size_t LargePageBytes = size_t(2) << 20;
 // Zero-filled, aligned allocation (alignment a power of two); null when the
 // memory is not available. Large blocks are not touched until used.
 void* alignedAlloc(size_t bytes, size_t alignment);
