@@ -98,6 +98,37 @@ void* loadLibrary(const char* name, int* errorNumber) {
   if (errorNumber) *errorNumber = library ? 0 : errno;
   return library;
 }
+namespace {
+
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older systems refuse it, which is harmless
+#endif
+
+// Has the system map the zero-filled data (what lies beyond the file's part
+// of a loaded segment) of the object loaded at the address `base` points to.
+int populateZeroData(dl_phdr_info* info, size_t, void* base) {
+  if (info->dlpi_addr != *static_cast<ElfW(Addr)*>(base)) return 0;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  auto pageUp = [page](uintptr_t address) { return (address + page - 1) & ~(page - 1); };
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD || segment.p_memsz <= segment.p_filesz) continue;
+    const uintptr_t start = pageUp(info->dlpi_addr + segment.p_vaddr + segment.p_filesz);
+    const uintptr_t end = pageUp(info->dlpi_addr + segment.p_vaddr + segment.p_memsz);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+  }
+  return 1;
+}
+
+}  // namespace
+
+void prefaultLibraryData(void* library) {
+  link_map* map = nullptr;
+  if (!library || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return;
+  ElfW(Addr) base = map->l_addr;
+  dl_iterate_phdr(populateZeroData, &base);
+}
+
 void* librarySymbol(void* library, const char* name) { return dlsym(library, name); }
 void libraryFileName(void* library, char* buffer, size_t capacity) {
   if (!capacity) return;

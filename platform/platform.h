@@ -40,6 +40,10 @@ void consoleHighlight(bool on);
 // the system's error number, which may well be 0.
 void* loadLibrary(const char* name, int* errorNumber = nullptr);
 void* librarySymbol(void* library, const char* name);
+// Maps the pages of the library's zero-filled data in one request: a library
+// that fills large static tables as it starts then takes no page fault for
+// each of their pages (about 360 for the tablebase library).
+void prefaultLibraryData(void* library);
 // The full file name the system loaded the library from ("" when unknown).
 void libraryFileName(void* library, char* buffer, size_t capacity);
 void freeLibrary(void* library);

@@ -92,6 +92,7 @@ void setupTablebases(const TablebaseSettings& settings, const char* libraryName)
     return;
   }
   tablebasesLoaded = true;
+  platform::prefaultLibraryData(handle);
   initialiseTablebases(settings);
 }
 
