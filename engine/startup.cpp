@@ -130,6 +130,8 @@ void startUp(int argumentCount, char** arguments) {
   TablebaseSettings tablebases = tablebaseSettings();  // outlives the thread: joined below
   auto setUp = [](void* settings) { setupTablebases(*static_cast<TablebaseSettings*>(settings)); };
   platform::ThreadHandle* tablebaseThread = platform::startThread(setUp, &tablebases);
+  // The default table's pages are mapped from now on, beside the rest.
+  reserveTable(64);
   initTables();
   if (tablebaseThread) platform::joinThread(tablebaseThread);
   else setupTablebases(tablebases);
@@ -137,7 +139,7 @@ void startUp(int argumentCount, char** arguments) {
 }
 
 void runCommandLoop() {
-  resizeUnprepared(64);
+  reportReservedTable();
   startEngine();
   initOrderingTables(128);
   std::printf("Eval cache: %9d entries of %2d bytes = %4d KB total\n", 32768, 8, 256);
@@ -145,9 +147,6 @@ void runCommandLoop() {
   std::printf("\n%d cpu(s) detected\n\n", threadCount.load());
   openDefaultBook();
   std::printf("\n");
-  // The table's pages are mapped beside the command loop once the start-up
-  // work is done, so that "uciok" comes as soon as before.
-  prepareTable();
   if (lineBuffer[0]) {
     runningArguments = true;
     executeLine();

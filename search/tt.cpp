@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -253,12 +254,46 @@ struct TablePreparation {
 };
 TablePreparation preparation;
 
-void mapTablePages(void*) {
+// Mapping a page is mostly the system's work, which runs in parallel for
+// different parts of the table; a few threads map a large table several
+// times faster than one.
+constexpr int MaxMappingThreads = 4;
+
+struct TableSlice {
+  char* memory = nullptr;
+  size_t bytes = 0;
+};
+
+void mapSlice(void* argument) {
+  const TableSlice& slice = *static_cast<const TableSlice*>(argument);
   constexpr size_t Step = size_t(2) << 20;
-  for (size_t done = 0;
-       done < preparation.bytes && !preparation.abandon.load(std::memory_order_relaxed);
+  for (size_t done = 0; done < slice.bytes && !preparation.abandon.load(std::memory_order_relaxed);
        done += Step)
-    platform::touchPages(preparation.memory + done, std::min(Step, preparation.bytes - done));
+    platform::touchPages(slice.memory + done, std::min(Step, slice.bytes - done));
+}
+
+// The preparation thread maps the first slice itself; a slice is never
+// smaller than 16 MB, and whole large pages.
+void mapTablePages(void*) {
+  constexpr size_t MinSlice = size_t(16) << 20;
+  const int processors = std::max(1, platform::processorCount());
+  const int threads = int(std::clamp<size_t>(preparation.bytes / MinSlice, 1,
+                                             size_t(std::min(MaxMappingThreads, processors))));
+  const size_t sliceBytes = (preparation.bytes / size_t(threads) + platform::LargePageBytes - 1) &
+                            ~(platform::LargePageBytes - 1);
+  TableSlice slices[MaxMappingThreads];
+  platform::ThreadHandle* helpers[MaxMappingThreads] = {};
+  for (int i = 0; i < threads; ++i) {
+    const size_t start = std::min(preparation.bytes, sliceBytes * size_t(i));
+    slices[i] = {preparation.memory + start, std::min(sliceBytes, preparation.bytes - start)};
+    // Without a thread the slice is mapped here after the others.
+    if (i > 0) helpers[i] = platform::startThread(mapSlice, &slices[i]);
+  }
+  mapSlice(&slices[0]);
+  for (int i = 1; i < threads; ++i) {
+    if (helpers[i]) platform::joinThread(helpers[i]);
+    else mapSlice(&slices[i]);
+  }
 }
 
 // Ends the preparation, at once when the table is to be released.
@@ -304,6 +339,8 @@ TableSize tableSizeFor(int megabytes) {
   return {uint64_t(rounded) * BucketsPerMegabyte, rounded};
 }
 
+namespace {
+
 void prepareTable() {
   std::lock_guard<std::mutex> guard(preparation.lock);
   if (preparation.thread || !transpositionTable.bucketCount || transpositionTable.searched) return;
@@ -313,11 +350,27 @@ void prepareTable() {
   preparation.thread = platform::startThread(mapTablePages, nullptr);
 }
 
+}  // namespace
+
 void waitUntilTableReady() { finishPreparation(false); }
 
-void resizeHashTable(int megabytes) {
-  resizeUnprepared(megabytes);
-  prepareTable();
+namespace {
+
+// What the last resize said about the size, while start-up holds it back.
+bool holdingReport = false;
+char heldReport[160];
+
+void reportSize(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void reportSize(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  if (holdingReport) {
+    const size_t used = std::strlen(heldReport);
+    std::vsnprintf(heldReport + used, sizeof heldReport - used, format, arguments);
+  } else {
+    std::vprintf(format, arguments);
+  }
+  va_end(arguments);
 }
 
 void resizeUnprepared(int megabytes) {
@@ -332,22 +385,42 @@ void resizeUnprepared(int megabytes) {
   transpositionTable.generation = 0;
   if (tryInstall(size.buckets)) {
     uint64_t entries = 4 * size.buckets;
-    std::printf("Hash table: %9u entries of %d bytes = %4d MB total\n", unsigned(entries),
-                int(sizeof(TTEntry)), int(entries * sizeof(TTEntry) >> 20));
+    reportSize("Hash table: %9u entries of %d bytes = %4d MB total\n", unsigned(entries),
+               int(sizeof(TTEntry)), int(entries * sizeof(TTEntry) >> 20));
     return;
   }
   // The request does not fit: keep the size the engine had, or with none yet
   // the largest smaller one that can be had. Never go on without a table.
   const uint64_t got = installLargestUpTo(previous ? previous : size.buckets / 2);
   if (got == 0)
-    std::printf("Hash table: cannot allocate %d MB, using a %d KB emergency table\n",
-                size.megabytes, int(sizeof fallbackTable >> 10));
+    reportSize("Hash table: cannot allocate %d MB, using a %d KB emergency table\n", size.megabytes,
+               int(sizeof fallbackTable >> 10));
   else if (got == previous)
-    std::printf("Hash table: cannot allocate %d MB, keeping %d MB\n", size.megabytes,
-                megabytesOf(got));
+    reportSize("Hash table: cannot allocate %d MB, keeping %d MB\n", size.megabytes,
+               megabytesOf(got));
   else
-    std::printf("Hash table: cannot allocate %d MB, using %d MB\n", size.megabytes,
-                megabytesOf(got));
+    reportSize("Hash table: cannot allocate %d MB, using %d MB\n", size.megabytes,
+               megabytesOf(got));
+}
+
+}  // namespace
+
+void resizeHashTable(int megabytes) {
+  resizeUnprepared(megabytes);
+  prepareTable();
+}
+
+void reserveTable(int megabytes) {
+  heldReport[0] = 0;
+  holdingReport = true;
+  resizeUnprepared(megabytes);
+  holdingReport = false;
+  prepareTable();
+}
+
+void reportReservedTable() {
+  std::fputs(heldReport, stdout);
+  heldReport[0] = 0;
 }
 
 void releaseTable() {
@@ -368,8 +441,9 @@ void clearHashTable() {
   transpositionTable.searched = false;
 }
 
+// A table being mapped has not been searched: the preparation starts only
+// on a fresh table, and nothing searches before it ends.
 void clearHashTableIfSearched() {
-  waitUntilTableReady();
   if (transpositionTable.searched) clearHashTable();
 }
 

@@ -78,10 +78,12 @@ TableSize tableSizeFor(int megabytes);
 // reported. A size that cannot be allocated keeps the previous size (or, with
 // no previous table, the largest smaller power of two that fits) and says so.
 void resizeHashTable(int megabytes);
-// The same without mapping the pages, for a caller with more urgent work that
-// calls prepareTable() after it.
-void resizeUnprepared(int megabytes);
-void prepareTable();
+// Start-up: sizes the table as resizeHashTable does and starts mapping its
+// pages at once, beside the rest of the start-up work, but keeps what it has
+// to say about the size until reportReservedTable(), so that the start-up
+// messages keep their order.
+void reserveTable(int megabytes);
+void reportReservedTable();
 // Waits until the pages of a freshly sized table are mapped (a thread of
 // their own maps them after each resize); every function here that uses the
 // table between searches waits first, and so must a caller that times a search.

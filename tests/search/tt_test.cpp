@@ -118,7 +118,7 @@ TEST_F(TableTest, AllocationFailureNeverLeavesTheEngineWithoutATable) {
 // first search's clock: after the wait every page is resident.
 TEST_F(TableTest, FreshTableIsMappedBeforeUse) {
   const long pageSize = sysconf(_SC_PAGESIZE);
-  for (int megabytes : {16, 32}) {
+  for (int megabytes : {16, 32, 64}) {
     quietly(resizeHashTable, megabytes);
     waitUntilTableReady();
     const size_t bytes = size_t(transpositionTable.bucketCount) * sizeof(TTBucket);
@@ -132,6 +132,30 @@ TEST_F(TableTest, FreshTableIsMappedBeforeUse) {
     quietly(resizeHashTable, 8);
     quietly(resizeHashTable, megabytes);
     quietly(resizeHashTable, 8);
+  }
+}
+
+// Start-up sizes the table before anything is printed and says so later,
+// once, where the start-up messages have come to it; a failure too.
+TEST_F(TableTest, ReservedTableReportsWhenAsked) {
+  const struct {
+    size_t limit;
+    uint64_t buckets;
+    const char* output;
+  } cases[] = {
+      {0, 64 * 16384, "Hash table:   4194304 entries of 16 bytes =   64 MB total\n"},
+      {16 << 20, 8 * 16384, "Hash table: cannot allocate 64 MB, keeping 8 MB\n"},
+  };
+  for (const auto& c : cases) {
+    quietly(resizeHashTable, 8);
+    platform::setAllocationLimitForTesting(c.limit);
+    EXPECT_EQ(quietly(reserveTable, 64), "") << c.limit;
+    EXPECT_EQ(transpositionTable.bucketCount, c.buckets) << c.limit;
+    testing::internal::CaptureStdout();
+    reportReservedTable();
+    reportReservedTable();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.limit;
+    waitUntilTableReady();
   }
 }
 
