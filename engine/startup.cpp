@@ -124,24 +124,33 @@ void startUp(int argumentCount, char** arguments) {
   std::printf("Morvane Chess v%s 64-bit%s\n", EngineVersion, BuildSuffix);
   std::printf("by %s\n\n", AuthorName);
   findProgramFolders(argumentCount > 0 ? arguments[0] : "");
-  // Loading the tablebase library and letting it build its indexes takes a
-  // fifth of the start-up; it runs beside the engine's own tables, which
-  // print nothing, so the banner keeps its order.
-  TablebaseSettings tablebases = tablebaseSettings();  // outlives the thread: joined below
-  auto setUp = [](void* settings) { setupTablebases(*static_cast<TablebaseSettings*>(settings)); };
-  platform::ThreadHandle* tablebaseThread = platform::startThread(setUp, &tablebases);
-  // The default table's pages are mapped from now on, beside the rest.
-  reserveTable(64);
-  initTables();
-  if (tablebaseThread) platform::joinThread(tablebaseThread);
-  else setupTablebases(tablebases);
+  // Three parts of the start-up that do not depend on each other run side by
+  // side: the engine's own tables; the hash table (whose pages are mapped
+  // from now on), the search threads and their tables; and, the longest, the
+  // tablebase library loading and building its indexes. Only the last prints
+  // anything, so the messages keep their order.
+  auto setUpTables = [](void*) {
+    initTables();
+    initOrderingTables(128);
+  };
+  auto setUpThreads = [](void*) {
+    reserveTable(64);
+    createThreads();
+    setThreadCount(defaultThreadCount());
+  };
+  platform::ThreadHandle* tables = platform::startThread(setUpTables, nullptr);
+  platform::ThreadHandle* threads = platform::startThread(setUpThreads, nullptr);
+  setupTablebases(tablebaseSettings());
+  if (tables) platform::joinThread(tables);
+  else setUpTables(nullptr);
+  if (threads) platform::joinThread(threads);
+  else setUpThreads(nullptr);
   joinArguments(argumentCount, arguments);
 }
 
 void runCommandLoop() {
   reportReservedTable();
   startEngine();
-  initOrderingTables(128);
   std::printf("Eval cache: %9d entries of %2d bytes = %4d KB total\n", 32768, 8, 256);
   std::printf("Pawn hash : %9d entries of %2d bytes = %4d MB total\n", 65536, 24, 1);
   std::printf("\n%d cpu(s) detected\n\n", threadCount.load());

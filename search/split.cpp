@@ -307,7 +307,10 @@ void leaveSplitPoint(SearchThread& t, SplitPoint& sp) {
   sp.workerCount.fetch_sub(1, std::memory_order_release);
 }
 
+// Once only until the shutdown: start-up creates the threads beside its other
+// work, and the engine's start then finds them running.
 void createThreads() {
+  if (threadHandles[1]) return;
   quitThreads.store(false);
   for (int i = 0; i < MaxThreads; ++i) {
     SearchThread& t = searchThreads[i];
