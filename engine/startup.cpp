@@ -135,8 +135,8 @@ void startUp(int argumentCount, char** arguments) {
   };
   auto setUpThreads = [](void*) {
     reserveTable(64);
-    createThreads();
     setThreadCount(defaultThreadCount());
+    createThreads();
   };
   platform::ThreadHandle* tables = platform::startThread(setUpTables, nullptr);
   platform::ThreadHandle* threads = platform::startThread(setUpThreads, nullptr);

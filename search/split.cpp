@@ -307,26 +307,37 @@ void leaveSplitPoint(SearchThread& t, SplitPoint& sp) {
   sp.workerCount.fetch_sub(1, std::memory_order_release);
 }
 
-// Once only until the shutdown: start-up creates the threads beside its other
-// work, and the engine's start then finds them running.
+// The records are set up for every thread at once; the system threads behind
+// them are started only as the thread count reaches them, since starting one
+// costs about a quarter of a millisecond of the engine's start-up. A helper
+// never started stays asleep as far as the search can tell, and is never
+// booked: it lies beyond the thread count.
 void createThreads() {
-  if (threadHandles[1]) return;
-  quitThreads.store(false);
-  for (int i = 0; i < MaxThreads; ++i) {
-    SearchThread& t = searchThreads[i];
-    t.index = i;
-    t.currentSplitPoint = nullptr;
-    t.splitPointCount.store(0);
-    if (!t.event) t.event = platform::createEvent();
+  bool running = false;
+  for (int i = 1; i < MaxThreads; ++i) running = running || threadHandles[i];
+  if (!running) {
+    quitThreads.store(false);
+    for (int i = 0; i < MaxThreads; ++i) {
+      SearchThread& t = searchThreads[i];
+      t.index = i;
+      t.currentSplitPoint = nullptr;
+      t.splitPointCount.store(0);
+      if (!t.event) t.event = platform::createEvent();
+    }
+    searchThreads[0].state.store(ThreadSearching);
   }
-  searchThreads[0].state.store(ThreadSearching);
-  // All start at once and are then awaited together: waiting for each in
-  // turn would add every thread's start-up latency to the engine's.
-  for (int i = 1; i < MaxThreads; ++i) {
+  startHelperThreads(threadCount.load());
+}
+
+// All start at once and are then awaited together: waiting for each in
+// turn would add every thread's start-up latency to the engine's.
+void startHelperThreads(int count) {
+  for (int i = 1; i < count; ++i) {
+    if (threadHandles[i]) continue;
     searchThreads[i].state.store(ThreadAvailable);
     threadHandles[i] = platform::startThread(threadMain, &searchThreads[i]);
   }
-  for (int i = 1; i < MaxThreads; ++i)
+  for (int i = 1; i < count; ++i)
     while (searchThreads[i].state.load(std::memory_order_acquire) != ThreadAsleep)
       platform::yieldThread();
 }
@@ -336,15 +347,15 @@ void createThreads() {
 void wakeThreads() {
   searchActive.store(true);
   for (int i = 1; i < MaxThreads; ++i)
-    if (searchThreads[i].event) platform::signalEvent(searchThreads[i].event);
+    if (threadHandles[i]) platform::signalEvent(searchThreads[i].event);
 }
 
 void sendThreadsToSleep() { searchActive.store(false); }
 
 void shutdownThreads() {
-  if (!threadHandles[1]) return;
   quitThreads.store(true);
-  for (int i = 1; i < MaxThreads; ++i) platform::signalEvent(searchThreads[i].event);
+  for (int i = 1; i < MaxThreads; ++i)
+    if (threadHandles[i]) platform::signalEvent(searchThreads[i].event);
   for (int i = 1; i < MaxThreads; ++i) {
     platform::joinThread(threadHandles[i]);
     threadHandles[i] = nullptr;

@@ -90,8 +90,11 @@ bool searchStopInForce();
 extern std::atomic<int64_t> splitCount;
 extern std::atomic<int> mostSplitPointsOwned;
 
-// Threads 1 to 15 start on their loop and go to sleep; shutdown ends them.
+// Sets up the records of threads 1 to 15; those below the thread count start
+// on their loop and go to sleep, the others when a larger count reaches
+// them (startHelperThreads, from setThreadCount). Shutdown ends them all.
 void createThreads();
+void startHelperThreads(int count);
 void shutdownThreads();
 // At the start of a search the helpers wake (the stop flags stay as the
 // caller left them); at its end they go back to sleep.

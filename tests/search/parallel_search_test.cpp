@@ -57,6 +57,10 @@ TEST_F(ParallelSearch, ThreadsSplitAndLeaveTheirPositionsWhole) {
       char text[8];
       EXPECT_NE(parseLegalMove(board.position, moveToCoordinates(best, false, text)), 0u);
       EXPECT_GT(splitCount.load(), 0) << threads << " threads " << fen;
+      // The helpers the thread count reaches are running and take shares.
+      uint64_t helperNodes = 0;
+      for (int i = 1; i < threads; ++i) helperNodes += searchThreads[i].nodes.load();
+      EXPECT_GT(helperNodes, 0u) << threads << " threads " << fen;
       // Thread 0 is back at the root, the helpers idle.
       EXPECT_EQ(fenOf(searchThreads[0].position), fenOf(board.position));
       EXPECT_EQ(searchThreads[0].splitPointCount.load(), 0);
