@@ -125,10 +125,9 @@ struct Side {
 // A slider on s on a line of its kind with the enemy king: a check when
 // nothing stands between, a pin or discovery when exactly one piece does.
 template <int Us>
-PackedScore sliderLine(Side<Us>& side, Square s, int lines, const PackedScore* pinValues) {
+PackedScore sliderOnKingLine(Side<Us>& side, Square s, const PackedScore* pinValues) {
   const Position& p = side.p;
   const Square king = p.kingSquare[1 - Us];
-  if (!(direction[s][king] & lines)) return 0;
   const Bitboard inBetween = between[s][king] & occupied(p);
   if (!inBetween) {
     side.st.checkers |= squareBit[s];
@@ -141,12 +140,21 @@ PackedScore sliderLine(Side<Us>& side, Square s, int lines, const PackedScore* p
   return pinValues[Us == White ? p.board[b] : p.board[b] ^ 1];
 }
 
+// Most sliders share no line with the enemy king: the groups test that
+// first, against the squares on the lines of the slider's kind through the
+// king (`kingLines`).
+template <int Us>
+PackedScore sliderLine(Side<Us>& side, Square s, Bitboard kingLines, const PackedScore* pinValues) {
+  return (kingLines & squareBit[s]) ? sliderOnKingLine(side, s, pinValues) : 0;
+}
+
 // The queen's pin values depend on the kind of line it shares with the king.
 template <int Us>
 PackedScore queenLine(Side<Us>& side, Square s) {
-  const int line = direction[s][side.p.kingSquare[1 - Us]];
-  return sliderLine(side, s, line & BishopLines ? BishopLines : RookLines,
-                    line & BishopLines ? queenDiagonalPin : queenLinePin);
+  const Square king = side.p.kingSquare[1 - Us];
+  if (!(queenPseudo[king] & squareBit[s])) return 0;
+  return sliderOnKingLine(side, s,
+                          (direction[s][king] & BishopLines) ? queenDiagonalPin : queenLinePin);
 }
 
 }  // namespace
@@ -202,14 +210,21 @@ PackedScore cornerBishopTerm(const EvalInfo& info, Square s) {
   return -CornerBishop;
 }
 
-// A rook on a file without own pawns ahead; on an open file it counts
-// whether an enemy minor, defended by a pawn, stands in its way.
+namespace {
+
+// The two rook terms below share their first test, whether an own pawn
+// stands ahead of the rook; the rook group makes it once and runs the one
+// term that can count.
 template <int Us>
-PackedScore rookFileTerm(const EvalInfo& info, Square s) {
+bool ownPawnAhead(const Position& p, Square s) {
+  return p.pieces[ColourTraits<Us>::Pawn] & forwardFile[Us][s];
+}
+
+template <int Us>
+PackedScore rookFileValue(const EvalInfo& info, Square s) {
   using T = ColourTraits<Us>;
   const Position& p = *info.position;
   const Bitboard front = forwardFile[Us][s];
-  if (p.pieces[T::Pawn] & front) return 0;
   auto nearest = [](Bitboard b) { return Us == White ? lowestSquare(b) : highestSquare(b); };
   PackedScore t = RookOnHalfOpenFile;
   const Bitboard theirPawns = p.pieces[T::TheirPawn] & front;
@@ -235,13 +250,10 @@ PackedScore rookFileTerm(const EvalInfo& info, Square s) {
   return t;
 }
 
-// A rook shut in by its own uncastled king: on the king's wing, with own
-// pawns on the files between the king and the edge, and little mobility.
 template <int Us>
-PackedScore rookTrappedByKingTerm(const EvalInfo& info, Square s, int mobility) {
+PackedScore rookTrapValue(const EvalInfo& info, Square s, int mobility) {
   using T = ColourTraits<Us>;
   const Position& p = *info.position;
-  if (!(p.pieces[T::Pawn] & forwardFile[Us][s]) || mobility > 4) return 0;
   const Square k = p.kingSquare[Us];
   const int kf = fileOf(k), rf = fileOf(s);
   if (T::relativeRank(k) != 0 && rankOf(k) != rankOf(s)) return 0;
@@ -253,6 +265,23 @@ PackedScore rookTrappedByKingTerm(const EvalInfo& info, Square s, int mobility) 
   int penalty = 130 - 16 * mobility;
   if (info.state->castling & (T::ShortRight | T::LongRight)) penalty /= 2;
   return -pack(penalty, 0);
+}
+
+}  // namespace
+
+// A rook on a file without own pawns ahead; on an open file it counts
+// whether an enemy minor, defended by a pawn, stands in its way.
+template <int Us>
+PackedScore rookFileTerm(const EvalInfo& info, Square s) {
+  return ownPawnAhead<Us>(*info.position, s) ? 0 : rookFileValue<Us>(info, s);
+}
+
+// A rook shut in by its own uncastled king: on the king's wing, with own
+// pawns on the files between the king and the edge, and little mobility.
+template <int Us>
+PackedScore rookTrappedByKingTerm(const EvalInfo& info, Square s, int mobility) {
+  if (!ownPawnAhead<Us>(*info.position, s) || mobility > 4) return 0;
+  return rookTrapValue<Us>(info, s, mobility);
 }
 
 namespace {
@@ -339,6 +368,7 @@ PackedScore evaluateBishops(EvalInfo& info) {
   info.bishopAttacks[Us] = 0;
   const Bitboard occ = occupied(p);
   const Bitboard xrayers = p.pieces[T::Queen] | p.pieces[T::Bishop];
+  const Bitboard kingDiagonals = bishopPseudo[p.kingSquare[T::Them]];
   PackedScore t = 0;
   for (const int8_t* sq = firstOf(p, T::Bishop); *sq >= 0; ++sq) {
     const Square s = *sq;
@@ -348,7 +378,7 @@ PackedScore evaluateBishops(EvalInfo& info) {
     info.pieceAttacks[Us] |= x;
     side.attackZone(x, BishopAttackWeight);
     info.bishopAttacks[Us] |= a;
-    t += sliderLine(side, s, BishopLines, bishopPin);
+    t += sliderLine(side, s, kingDiagonals, bishopPin);
     if (a & info.kingAttacks[Us]) t += NearOwnKingBishop;
     if (a & p.pieces[T::TheirPawn] & info.pawnSafe[Us]) t += AttacksPawnMinor;
     if (a & side.their(T::Knight) & info.pawnSafe[Us]) t += AttacksMinorMinor;
@@ -382,6 +412,7 @@ PackedScore evaluateRooks(EvalInfo& info) {
   const Bitboard occ = occupied(p);
   const Bitboard xrayers = p.pieces[T::Queen] | p.pieces[T::Rook];
   const Square theirKing = p.kingSquare[T::Them];
+  const Bitboard kingLines = rookPseudo[theirKing];
   const bool kingOnEighth = T::relativeRank(theirKing) == 7;
   const bool targetsOnSeventh = kingOnEighth || T::relativeRank(theirKing) == 6 ||
                                 (p.pieces[T::TheirPawn] & (T::Rank7 | T::Rank8));
@@ -406,7 +437,7 @@ PackedScore evaluateRooks(EvalInfo& info) {
     } else if (rank == 7 && kingOnEighth) {
       t += RookOnEighth;
     }
-    t += sliderLine(side, s, RookLines, rookPin);
+    t += sliderLine(side, s, kingLines, rookPin);
     if (a & info.kingAttacks[Us]) t += NearOwnKingRook;
     if (a & p.pieces[T::TheirPawn] & info.pawnSafe[Us]) t += AttacksPawnRook;
     if (a & (side.their(T::Knight) | side.their(T::Bishop)) & info.pawnSafe[Us])
@@ -418,8 +449,8 @@ PackedScore evaluateRooks(EvalInfo& info) {
     if (side.attackedByPawn(s)) t -= RookUnderPawnAttack;
     const int mobility = popCount(a & ~unsafe);
     t += mobility * RookMobility;
-    t += rookFileTerm<Us>(info, s);
-    t += rookTrappedByKingTerm<Us>(info, s, mobility);
+    if (!ownPawnAhead<Us>(p, s)) t += rookFileValue<Us>(info, s);
+    else if (mobility <= 4) t += rookTrapValue<Us>(info, s, mobility);
   }
   return t;
 }
