@@ -13,8 +13,11 @@
 
 namespace {
 
-std::string writeTemp(const char* name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
+// Named after the running test: ctest runs the tests of one file side by
+// side, and a shared name lets one test read what another is writing.
+std::string writeTemp(const char* suffix, const std::string& text) {
+  const std::string path = testing::TempDir() +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
   std::FILE* f = std::fopen(path.c_str(), "w");
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
@@ -28,7 +31,7 @@ struct ReadGame {
 
 std::vector<ReadGame> readAll(const std::string& pgn) {
   PgnReader reader;
-  EXPECT_TRUE(openPgn(reader, writeTemp("test.pgn", pgn).c_str()));
+  EXPECT_TRUE(openPgn(reader, writeTemp(".pgn", pgn).c_str()));
   std::vector<ReadGame> games;
   int result = 99;
   while (readGame(reader, result)) {
