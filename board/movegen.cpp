@@ -3,6 +3,9 @@
 // lowest square up; square sets are walked lowest first for black too.
 #include "board/movegen.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "board/attacks.h"
 #include "board/bitops.h"
 #include "board/colour.h"
@@ -389,16 +392,35 @@ int generateLegal(const Position& p, MoveEntry* list) {
   return kept;
 }
 
+namespace {
+
+// A list entry as the one 64-bit value it sorts by (entryValue): on this
+// little-endian target the move is its low half. One load and one store per
+// entry keep each read of an entry written just before a single forward.
+static_assert(sizeof(MoveEntry) == 8 && offsetof(MoveEntry, move) == 0);
+uint64_t loadValue(const MoveEntry& e) {
+  uint64_t value;
+  std::memcpy(&value, &e, sizeof value);
+  return value;
+}
+void storeValue(MoveEntry& e, uint64_t value) { std::memcpy(&e, &value, sizeof value); }
+
+}  // namespace
+
+// An insertion sort whose steps do not branch on the values: each new entry
+// sinks through the sorted part by min and max steps, all the way to the
+// front. The usual early stop costs a mispredicted branch for nearly every
+// entry, more than the extra steps cost on the short lists (about ten
+// entries on average) that the search sorts.
 void sortMoves(MoveEntry* list) {
   if (!list[0].move) return;  // an empty list: what lies past its end is not ours
   for (int i = 1; list[i].move; ++i) {
-    MoveEntry entry = list[i];
-    uint64_t value = entryValue(entry);
-    int j = i;
-    while (j > 0 && entryValue(list[j - 1]) < value) {
-      list[j] = list[j - 1];
-      --j;
+    uint64_t carried = loadValue(list[i]);
+    for (int k = i; k > 0; --k) {
+      const uint64_t above = loadValue(list[k - 1]);
+      storeValue(list[k], above < carried ? above : carried);
+      carried = above < carried ? carried : above;
     }
-    list[j] = entry;
+    storeValue(list[0], carried);
   }
 }

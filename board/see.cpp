@@ -34,10 +34,12 @@ int takeCheapest(const Position& p, Exchange& x, int colour, Square to) {
     x.occupancy ^= squareBit[from];
     const bool straightLine =
         type == RookType || (type == QueenType && (rookPseudo[to] & squareBit[from]));
-    if (straightLine)
-      x.attackers |= rookAttacksFrom(to, x.occupancy) & x.straight;
-    else if (type != KnightType)
+    // Endings often lack one kind of slider: no lookup for what cannot join.
+    if (straightLine) {
+      if (x.straight) x.attackers |= rookAttacksFrom(to, x.occupancy) & x.straight;
+    } else if (type != KnightType && x.diagonal) {
       x.attackers |= bishopAttacksFrom(to, x.occupancy) & x.diagonal;
+    }
     x.attackers &= x.occupancy;
     return type;
   }
@@ -79,17 +81,18 @@ bool seeGood(const Position& p, Move move) {
   if (diff > 1 && (pawnAttackTable[s][to] & theirPawns)) return false;
   if (diff > 3 && (knightAttackTable[to] & p.pieces[makePiece(KnightType, o)] & allowed))
     return false;
-  const Bitboard diagonalRays = bishopAttacksFrom(to, occupancy);
+  // The rays of a kind of slider neither side has are not looked up.
+  const Bitboard queens = p.pieces[WhiteQueen] | p.pieces[BlackQueen];
+  Exchange x;
+  x.diagonal = (p.pieces[WhiteBishop] | p.pieces[BlackBishop] | queens) & allowed;
+  x.straight = (p.pieces[WhiteRook] | p.pieces[BlackRook] | queens) & allowed;
+  const Bitboard diagonalRays = x.diagonal ? bishopAttacksFrom(to, occupancy) : 0;
   if (diff > 3 && (diagonalRays & p.pieces[makePiece(BishopType, o)] & allowed)) return false;
-  const Bitboard straightRays = rookAttacksFrom(to, occupancy);
+  const Bitboard straightRays = x.straight ? rookAttacksFrom(to, occupancy) : 0;
   if (diff > 5 && (straightRays & p.pieces[makePiece(RookType, o)] & allowed)) return false;
 
   // 3. Every attacker of the square, both colours.
-  const Bitboard queens = p.pieces[WhiteQueen] | p.pieces[BlackQueen];
-  Exchange x;
   x.occupancy = occupancy;
-  x.diagonal = (p.pieces[WhiteBishop] | p.pieces[BlackBishop] | queens) & allowed;
-  x.straight = (p.pieces[WhiteRook] | p.pieces[BlackRook] | queens) & allowed;
   x.attackers =
       (pawnAttackTable[o][to] & p.pieces[makePiece(PawnType, s)]) |
       (pawnAttackTable[s][to] & theirPawns) |

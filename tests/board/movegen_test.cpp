@@ -2,6 +2,10 @@
 // engine's behaviour (move ordering, listings, node counts), so it is pinned.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "board/movegen.h"
 #include "board_checks.h"
 #include "support/board_fixture.h"
@@ -121,6 +125,24 @@ TEST(MoveGeneration, SortByScoreThenMove) {
   sortMoves(list);
   const MoveEntry sorted[] = {{20, 9}, {30, 5}, {10, 5}, {40, 0}, {0, 0}};
   EXPECT_EQ(listText(list, true), listText(sorted, true));
+
+  // Lists of every length up to past the longest the picker sorts, with many
+  // equal scores, against a reference sort of the same values.
+  uint32_t seed = 12345;
+  auto nextRandom = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int length = 1; length <= 64; ++length) {
+    MoveEntry entries[MaxMoves];
+    std::vector<uint64_t> expected;
+    for (int i = 0; i < length; ++i) {
+      entries[i] = {Move(i + 1 + (nextRandom() >> 16) % 4096 * 64), (nextRandom() >> 16) % 8};
+      expected.push_back(entryValue(entries[i]));
+    }
+    entries[length] = {0, 0};
+    sortMoves(entries);
+    std::sort(expected.begin(), expected.end(), std::greater<uint64_t>());
+    for (int i = 0; i < length; ++i) ASSERT_EQ(entryValue(entries[i]), expected[i]) << length;
+    EXPECT_EQ(entries[length].move, 0u);
+  }
 }
 
 }  // namespace
