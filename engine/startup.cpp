@@ -128,7 +128,9 @@ void startUp(int argumentCount, char** arguments) {
   // side: the engine's own tables; the hash table (whose pages are mapped
   // from now on), the search threads and their tables; and, the longest, the
   // tablebase library loading and building its indexes. Only the last prints
-  // anything, so the messages keep their order.
+  // anything, so the messages keep their order (the table holds its line
+  // back until reportReservedTable; only a failure to allocate the threads'
+  // tables may print among the library's lines).
   auto setUpTables = [](void*) {
     initTables();
     initOrderingTables(128);

@@ -27,6 +27,7 @@ std::mutex splitLock;  // serialises every booking
 std::atomic<bool> searchActive{false};
 std::atomic<bool> quitThreads{false};
 platform::ThreadHandle* threadHandles[MaxThreads];
+bool threadRecordsSetUp = false;  // by createThreads, on the thread that sets the count
 
 }  // namespace
 
@@ -325,13 +326,17 @@ void createThreads() {
       if (!t.event) t.event = platform::createEvent();
     }
     searchThreads[0].state.store(ThreadSearching);
+    threadRecordsSetUp = true;
   }
   startHelperThreads(threadCount.load());
 }
 
 // All start at once and are then awaited together: waiting for each in
 // turn would add every thread's start-up latency to the engine's.
+// Before createThreads has set up the records (the start-up sets the count
+// first) there is nothing to start: createThreads starts them itself.
 void startHelperThreads(int count) {
+  if (!threadRecordsSetUp) return;
   for (int i = 1; i < count; ++i) {
     if (threadHandles[i]) continue;
     searchThreads[i].state.store(ThreadAvailable);

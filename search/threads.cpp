@@ -32,7 +32,7 @@ bool setThreadCount(int count) {
   }
   for (int i = count; i < MaxThreads; ++i) freeEvalTables(searchThreads[i].eval);
   threadCount = count;
-  if (searchThreads[MaxThreads - 1].event) startHelperThreads(count);
+  startHelperThreads(count);
   return true;
 }
 
